@@ -1,0 +1,77 @@
+# Helpers shared by the four programs' CMakeLists.
+
+# util_pixelart(<out-var> <art.txt> <name.ico|name.cur>): generates the binary
+# icon or cursor from its text art at build time; <out-var> gets its path.
+function(util_pixelart out_var art name)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  add_custom_command(OUTPUT ${out}
+    COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/pixelart/pixelart.py
+            ${CMAKE_CURRENT_SOURCE_DIR}/${art} ${out}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${art} ${PROJECT_SOURCE_DIR}/tools/pixelart/pixelart.py
+    COMMENT "Drawing ${name}" VERBATIM)
+  set(${out_var} ${out} PARENT_SCOPE)
+endfunction()
+
+# util_resources(<target> <file.rc> <generated files...>): compiles the .rc
+# with the generated pictures beside it on the include path.
+function(util_resources target rc)
+  target_sources(${target} PRIVATE ${rc})
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${ARGN}")
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()
+
+# util_program(<name> <library> <main.cpp> <rc> <generated...>): the GUI .exe
+# around a program's library.
+function(util_program name lib main rc)
+  add_executable(${name} WIN32 ${main})
+  target_link_libraries(${name} PRIVATE ${lib})
+  util_resources(${name} ${rc} ${ARGN})
+  install(TARGETS ${name} RUNTIME DESTINATION .)
+endfunction()
+
+# util_test(<name> SOURCES ... LIBS ... [RC file.rc] [GENERATED ...] [DPI 96 120 ...]
+#           [LABELS ...]): a GoogleTest executable, run under Wine when cross
+# built, once per DPI setting asked for (96 alone by default).
+function(util_test name)
+  cmake_parse_arguments(T "" "RC" "SOURCES;LIBS;GENERATED;DPI;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} util_gtest)
+  if(T_RC)
+    util_resources(${name} ${T_RC} ${T_GENERATED})
+  endif()
+  if(NOT T_DPI)
+    set(T_DPI 96)
+  endif()
+  foreach(dpi ${T_DPI})
+    set(test_name ${name})
+    if(NOT dpi EQUAL 96 OR NOT T_DPI STREQUAL "96")
+      set(test_name ${name}@${dpi}dpi)
+    endif()
+    add_test(NAME ${test_name} COMMAND ${name})
+    set_tests_properties(${test_name} PROPERTIES
+      ENVIRONMENT "UTIL_DPI=${dpi}" LABELS "${T_LABELS}" TIMEOUT 300)
+    if(CMAKE_CROSSCOMPILING)
+      set_tests_properties(${test_name} PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK wine_desktop)
+    endif()
+  endforeach()
+endfunction()
+
+# util_script_test(<name> <script> [args...]): an end-to-end test driven from
+# the host with real X input.
+function(util_script_test name script)
+  add_test(NAME ${name} COMMAND bash ${script} ${ARGN})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "UTIL_WINE_DIR=${UTIL_WINE_DIR};UTIL_WINE_LOADER=${UTIL_WINE_LOADER}"
+    FIXTURES_REQUIRED wine RESOURCE_LOCK wine_desktop LABELS e2e)
+endfunction()
+
+# Cross-built tests run under Wine on a private X display, in prefixes inside
+# the build tree (tests/wine/start.sh makes them).
+if(CMAKE_CROSSCOMPILING AND NOT CMAKE_HOST_WIN32)
+  set(UTIL_WINE_DIR ${CMAKE_BINARY_DIR}/wine)
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+    set(UTIL_WINE_LOADER /usr/lib/wine/wine64)
+  else()
+    set(UTIL_WINE_LOADER /usr/lib/wine/wine)
+  endif()
+  set(CMAKE_CROSSCOMPILING_EMULATOR bash ${PROJECT_SOURCE_DIR}/tests/wine/run.sh ${UTIL_WINE_DIR} ${UTIL_WINE_LOADER})
+endif()

@@ -1,0 +1,43 @@
+// Effects that leave the process go through this one table, so that a test
+// can put recorders in their place and nothing reaches the desktop, the shell
+// or the process's own end.
+#pragma once
+
+#include "win.h"
+
+#include <functional>
+#include <string>
+
+namespace effects {
+
+struct Table {
+    std::function<BOOL(CHOOSECOLORA*)> chooseColor;
+    std::function<HINSTANCE(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT)> shellExecute;
+    std::function<BOOL(DWORD, NOTIFYICONDATAA*)> notifyIcon;
+    std::function<int(HWND, LPCSTR, LPCSTR, UINT)> messageBox;
+    std::function<BOOL(HMENU, UINT, int, int, int, HWND, const RECT*)> trackPopupMenu;
+    std::function<BOOL(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID,
+                       LPCSTR, LPSTARTUPINFOA, LPPROCESS_INFORMATION)>
+        createProcess;
+    // A request to show a help file at its contents.
+    std::function<void(HWND, const std::string&)> showHelp;
+    std::function<void(UINT)> exitProcess;
+};
+
+// The table in force; starts out with the real calls.
+Table& current();
+Table real();
+
+// Puts a test's replacements in force for its scope.
+class Override {
+public:
+    Override() : saved_(current()) {}
+    Override(const Override&) = delete;
+    Override& operator=(const Override&) = delete;
+    ~Override() { current() = saved_; }
+
+private:
+    Table saved_;
+};
+
+}  // namespace effects

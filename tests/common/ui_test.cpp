@@ -1,0 +1,269 @@
+// The window layer under Wine with real windows: geometry in twips at the
+// display's DPI, control events, key preview, dialog keys and timers.
+#include "test_support.h"
+#include "ui.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace ui;
+using testing_support::click;
+using testing_support::pressKey;
+using testing_support::settle;
+
+namespace {
+
+enum { kText = 100, kCheck, kPush, kOptA, kOptB, kOptC, kOk, kCancel, kLabel, kPicture, kOther };
+
+const ControlSpec kControls[] = {
+    {.kind = Kind::TextBox, .id = kText, .left = 345, .top = 30, .width = 1125, .height = 300, .tabIndex = 0,
+     .maxLength = 5},
+    {.kind = Kind::CheckBox, .id = kCheck, .caption = "Check", .left = 30, .top = 400, .width = 1500,
+     .height = 300, .tabIndex = 1},
+    {.kind = Kind::CheckBox, .id = kPush, .caption = "P", .left = 1545, .top = 30, .width = 870, .height = 300,
+     .tabIndex = 2, .graphical = true},
+    {.kind = Kind::OptionButton, .id = kOptA, .caption = "A", .left = 30, .top = 800, .width = 1500,
+     .height = 300, .tabIndex = 3, .value = true},
+    {.kind = Kind::OptionButton, .id = kOptB, .caption = "B", .left = 30, .top = 1100, .width = 1500,
+     .height = 300, .tabIndex = 4},
+    {.kind = Kind::CommandButton, .id = kOk, .caption = "OK", .left = 2000, .top = 400, .width = 1000,
+     .height = 330, .tabIndex = 5, .defaultButton = true},
+    {.kind = Kind::CommandButton, .id = kCancel, .caption = "Cancel", .left = 2000, .top = 800, .width = 1000,
+     .height = 330, .tabIndex = 6, .cancelButton = true},
+    {.kind = Kind::OptionButton, .id = kOptC, .caption = "C", .left = 30, .top = 1400, .width = 1500,
+     .height = 300, .tabIndex = 7},
+    {.kind = Kind::Label, .id = kLabel, .caption = "A label", .left = 2000, .top = 1200, .width = 1500,
+     .height = 255, .tabIndex = 8},
+    {.kind = Kind::PictureBox, .id = kPicture, .left = 0, .top = 30, .width = 300, .height = 300,
+     .tabIndex = 9, .border = true},
+};
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form.create(kControls);
+        form.show();
+        settle();
+    }
+    Form form{FormSpec{.caption = "Layer test", .clientWidth = 4065, .clientHeight = 2205, .keyPreview = true,
+                       .placement = Placement::At, .left = 600, .top = 600}};
+};
+
+RECT clientRectOnScreen(HWND w) {
+    RECT r{};
+    GetClientRect(w, &r);
+    MapWindowPoints(w, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+}  // namespace
+
+TEST(Twips, FollowTheDisplayDpi) {
+    const char* dpiText = std::getenv("UTIL_DPI");
+    const int dpi = dpiText ? std::atoi(dpiText) : 96;
+    HDC dc = GetDC(nullptr);
+    ASSERT_EQ(GetDeviceCaps(dc, LOGPIXELSX), dpi) << "the prefix's LogPixels did not take";
+    ReleaseDC(nullptr, dc);
+    EXPECT_DOUBLE_EQ(twipsPerPixelX(), 1440.0 / dpi);
+    EXPECT_DOUBLE_EQ(twipsPerPixelY(), 1440.0 / dpi);
+    EXPECT_EQ(toPixelsX(2580), dpi == 96 ? 172 : 215);
+    EXPECT_EQ(toPixelsY(720), dpi == 96 ? 48 : 60);
+}
+
+TEST_F(FormTest, ClientAreaAndControlsHaveTheirTwipsSizeInPixels) {
+    RECT c{};
+    GetClientRect(form.hwnd(), &c);
+    EXPECT_EQ(c.right, toPixelsX(4065));
+    EXPECT_EQ(c.bottom, toPixelsY(2205));
+    const RECT client = clientRectOnScreen(form.hwnd());
+    for (const ControlSpec& s : kControls) {
+        SCOPED_TRACE(s.id);
+        RECT r{};
+        GetWindowRect(form.control(s.id).hwnd(), &r);
+        EXPECT_EQ(r.left - client.left, toPixelsX(s.left));
+        EXPECT_EQ(r.top - client.top, toPixelsY(s.top));
+        EXPECT_EQ(r.right - r.left, toPixelsX(s.width));
+        EXPECT_EQ(r.bottom - r.top, toPixelsY(s.height));
+    }
+    EXPECT_EQ(form.leftTwips(), toTwipsX(toPixelsX(600)));
+}
+
+TEST_F(FormTest, OuterSizeSetInTwipsIsTheFrame) {
+    form.setHeightTwips(720);
+    form.setWidthTwips(2580);
+    RECT r{};
+    GetWindowRect(form.hwnd(), &r);
+    EXPECT_EQ(r.right - r.left, toPixelsX(2580));
+    EXPECT_EQ(r.bottom - r.top, toPixelsY(720));
+    EXPECT_EQ(r.left, toPixelsX(600));
+}
+
+TEST_F(FormTest, FirstControlInTabOrderHasTheFocusAndTabWalksTheOrder) {
+    EXPECT_EQ(GetFocus(), form.control(kText).hwnd());
+    // Only the selected option button of a group is a tab stop.
+    const int order[] = {kCheck, kPush, kOptA, kOk, kCancel, kPicture, kText};
+    for (int id : order) {
+        pressKey(VK_TAB);
+        EXPECT_EQ(GetFocus(), form.control(id).hwnd()) << "expected control " << id;
+    }
+    form.control(kOptC).setValue(true);
+    form.control(kCancel).setFocus();
+    pressKey(VK_TAB);
+    EXPECT_EQ(GetFocus(), form.control(kOptC).hwnd());
+}
+
+TEST_F(FormTest, SettingAValueFromCodeClicksOnlyOnChange) {
+    int checkClicks = 0, aClicks = 0, bClicks = 0;
+    form.control(kCheck).onClick = [&] { ++checkClicks; };
+    form.control(kOptA).onClick = [&] { ++aClicks; };
+    form.control(kOptB).onClick = [&] { ++bClicks; };
+
+    form.control(kCheck).setValue(false);
+    EXPECT_EQ(checkClicks, 0);
+    form.control(kCheck).setValue(true);
+    form.control(kCheck).setValue(true);
+    EXPECT_EQ(checkClicks, 1);
+    EXPECT_TRUE(form.control(kCheck).value());
+
+    form.control(kOptA).setValue(true);
+    EXPECT_EQ(aClicks, 0);
+    form.control(kOptB).setValue(true);
+    EXPECT_EQ(bClicks, 1);
+    EXPECT_FALSE(form.control(kOptA).value());
+    EXPECT_TRUE(form.control(kOptB).value());
+    EXPECT_EQ(SendMessageA(form.control(kOptA).hwnd(), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(SendMessageA(form.control(kOptB).hwnd(), BM_GETCHECK, 0, 0), BST_CHECKED);
+}
+
+TEST_F(FormTest, UserClicksRunTheSameHandlers) {
+    int checkClicks = 0, cClicks = 0;
+    form.control(kPush).onClick = [&] { ++checkClicks; };
+    form.control(kOptC).onClick = [&] { ++cClicks; };
+    click(form.control(kPush).hwnd());
+    EXPECT_EQ(checkClicks, 1);
+    EXPECT_TRUE(form.control(kPush).value());
+    click(form.control(kOptC).hwnd());
+    click(form.control(kOptC).hwnd());
+    EXPECT_EQ(cClicks, 1) << "a click on the selected option changes nothing";
+    EXPECT_TRUE(form.control(kOptC).value());
+    EXPECT_FALSE(form.control(kOptA).value());
+}
+
+TEST_F(FormTest, KeyPreviewSeesReleasesFirstAndCanSwallowThem) {
+    std::vector<int> seen;
+    int controlSaw = -1;
+    form.onKeyUp = [&](int key) {
+        seen.push_back(key);
+        return key == VK_F2 ? 0 : key;
+    };
+    form.control(kText).onKeyUp = [&](int key) {
+        controlSaw = key;
+        return key;
+    };
+    pressKey(VK_F2, form.control(kText).hwnd());
+    EXPECT_EQ(seen, std::vector<int>{VK_F2});
+    EXPECT_EQ(controlSaw, -1);
+    pressKey(VK_F3, form.control(kText).hwnd());
+    EXPECT_EQ(controlSaw, VK_F3);
+    pressKey(VK_F2, form.control(kPicture).hwnd());
+    pressKey(VK_F2, form.control(kOk).hwnd());
+    EXPECT_EQ(seen.size(), 4u);
+}
+
+TEST_F(FormTest, EnterAndEscReachTheDefaultAndCancelButtons) {
+    int ok = 0, cancel = 0;
+    form.control(kOk).onClick = [&] { ++ok; };
+    form.control(kCancel).onClick = [&] { ++cancel; };
+    pressKey(VK_RETURN, form.control(kText).hwnd());
+    pressKey(VK_ESCAPE, form.control(kText).hwnd());
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(cancel, 1);
+    form.control(kOk).setEnabled(false);
+    form.control(kCancel).setEnabled(false);
+    pressKey(VK_RETURN, form.control(kText).hwnd());
+    pressKey(VK_ESCAPE, form.control(kText).hwnd());
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(cancel, 1);
+}
+
+TEST_F(FormTest, TextBoxKeepsToItsMaximumLength) {
+    SendMessageA(form.control(kText).hwnd(), WM_CHAR, 'a', 0);
+    for (char ch : std::string("bcdefg")) SendMessageA(form.control(kText).hwnd(), WM_CHAR, ch, 0);
+    EXPECT_EQ(form.control(kText).text(), "abcde");
+}
+
+TEST_F(FormTest, LabelClicksOnReleaseInsideAndReportsEveryPress) {
+    Control& label = form.control(kLabel);
+    int clicks = 0;
+    std::vector<int> buttons;
+    label.onClick = [&] { ++clicks; };
+    label.onMouseDown = [&](const MouseEvent& e) { buttons.push_back(e.button); };
+    click(label.hwnd());
+    EXPECT_EQ(clicks, 1);
+    PostMessageA(label.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    PostMessageA(label.hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(500, 500));
+    PostMessageA(label.hwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(2, 2));
+    settle();
+    EXPECT_EQ(clicks, 1) << "released outside: no click";
+    EXPECT_EQ(buttons, (std::vector<int>{1, 1, 2}));
+}
+
+TEST_F(FormTest, PictureMouseDownCarriesTwipsAndTheRawMessage) {
+    MouseEvent got;
+    form.control(kPicture).onMouseDown = [&](const MouseEvent& e) { got = e; };
+    PostMessageA(form.control(kPicture).hwnd(), WM_LBUTTONDOWN, 9999, 514);
+    settle();
+    EXPECT_EQ(got.raw, 514);
+    EXPECT_DOUBLE_EQ(got.x, 514 * twipsPerPixelX());
+}
+
+TEST_F(FormTest, TimersTickOnlyWhileEnabled) {
+    int ticks = 0;
+    Timer& t = form.addTimer(1, 20, false);
+    t.onTick = [&] { ++ticks; };
+    settle(120);
+    EXPECT_EQ(ticks, 0);
+    t.setEnabled(true);
+    EXPECT_TRUE(ui::pumpUntil([&] { return ticks >= 2; }, 2000));
+    t.setEnabled(false);
+    settle(30);
+    const int after = ticks;
+    settle(120);
+    EXPECT_EQ(ticks, after);
+}
+
+TEST_F(FormTest, UnloadCanBeRefused) {
+    bool refuse = true;
+    int asked = 0;
+    form.onUnload = [&] {
+        ++asked;
+        return refuse;
+    };
+    PostMessageA(form.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    settle();
+    EXPECT_TRUE(IsWindow(form.hwnd()));
+    refuse = false;
+    form.unload();
+    settle();
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(form.created());
+}
+
+TEST(FormPlacement, CentredAndFixedDialogWithoutTaskbarButton) {
+    Form f{FormSpec{.caption = "Centred", .clientWidth = 5730, .clientHeight = 3555, .border = Border::FixedDialog,
+                    .minMaxBoxes = false, .taskbarButton = false, .placement = Placement::CentreScreen}};
+    f.create({});
+    RECT r{};
+    GetWindowRect(f.hwnd(), &r);
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    EXPECT_NEAR(r.left, (sw - (r.right - r.left)) / 2, 1);
+    EXPECT_NEAR(r.top, (sh - (r.bottom - r.top)) / 2, 1);
+    const LONG_PTR style = GetWindowLongPtrA(f.hwnd(), GWL_STYLE);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    EXPECT_NE(GetWindow(f.hwnd(), GW_OWNER), nullptr) << "owned windows get no taskbar button";
+    EXPECT_FALSE(GetWindowLongPtrA(f.hwnd(), GWL_EXSTYLE) & WS_EX_APPWINDOW);
+}

@@ -1,0 +1,51 @@
+// What the Windows tests of all four programs share: scratch registry keys,
+// message pumping, and input addressed to one window of the test's own.
+#pragma once
+
+#include "handles.h"
+#include "ui.h"
+#include "win.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace testing_support {
+
+// A key below HKEY_CURRENT_USER\Software that the test owns; the whole tree
+// is deleted again when the object goes.
+class ScratchKey {
+public:
+    explicit ScratchKey(const std::string& name);
+    ScratchKey(const ScratchKey&) = delete;
+    ScratchKey& operator=(const ScratchKey&) = delete;
+    ~ScratchKey();
+
+    const std::string& path() const { return path_; }  // below HKCU
+    HKEY key() const { return key_.get(); }
+    void setString(const std::string& value, const std::string& data, const std::string& subkey = "");
+    // The value's text, or "<absent>".
+    std::string getString(const std::string& value, const std::string& subkey = "") const;
+    bool hasValue(const std::string& value, const std::string& subkey = "") const;
+
+private:
+    std::string path_;
+    util::UniqueKey key_;
+};
+
+// Deletes HKCU\<path> with everything below it.
+void deleteTree(const std::string& path);
+
+// Button press and release at a point of a window (client pixels), posted to
+// that window alone; the centre when x < 0.
+void click(HWND wnd, int x = -1, int y = -1);
+// A key press and release posted to one window (the focused one by default),
+// so nothing reaches another program.
+void pressKey(int vk, HWND target = nullptr);
+
+// Pumps the queue until it is empty and a little longer for follow-ups.
+inline void settle(DWORD ms = 50) { ui::pumpFor(ms); }
+
+std::string windowText(HWND wnd);
+
+}  // namespace testing_support

@@ -1,0 +1,48 @@
+#!/bin/bash
+# Starts what the Windows tests share for one run: a private virtual X display
+# and a Wine prefix per DPI setting, each with its wineserver kept alive.
+# Usage: start.sh <wine-dir> <loader>
+set -euo pipefail
+dir=$1 loader=$2
+mkdir -p "$dir"
+export WINEDEBUG=-all WINELOADER=$loader
+# No Mono or Gecko installer prompts, no desktop menu entries.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
+if [ -f "$dir/xvfb.pid" ] && kill -0 "$(cat "$dir/xvfb.pid")" 2>/dev/null; then
+  :
+else
+  rm -f "$dir/display"
+  exec 3>"$dir/display.num"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+  echo $! >"$dir/xvfb.pid"
+  exec 3>&-
+  for _ in $(seq 100); do [ -s "$dir/display.num" ] && break; sleep 0.1; done
+  [ -s "$dir/display.num" ] || { echo "Xvfb did not start" >&2; exit 1; }
+  echo ":$(head -n1 "$dir/display.num")" >"$dir/display"
+fi
+export DISPLAY=$(cat "$dir/display")
+
+make_prefix() {  # <prefix> <dpi>
+  local p=$1 dpi=$2
+  [ -f "$p/.ready" ] && return 0
+  rm -rf "$p"
+  if [ -f "$dir/prefix-96/.ready" ] && [ "$dpi" != 96 ]; then
+    cp -a "$dir/prefix-96" "$p" && rm -f "$p/.ready"
+  else
+    WINEPREFIX=$p "$loader" wineboot -i </dev/null >/dev/null 2>&1
+  fi
+  WINEPREFIX=$p "$loader" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  WINEPREFIX=$p "$loader" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  WINEPREFIX=$p wineserver -k 2>/dev/null || true
+  WINEPREFIX=$p wineserver -w 2>/dev/null || true
+  touch "$p/.ready"
+}
+
+for dpi in 96 120; do
+  make_prefix "$dir/prefix-$dpi" "$dpi"
+  # One server per prefix for the whole run: the first window of a cold prefix takes seconds.
+  WINEPREFIX=$dir/prefix-$dpi wineserver -p </dev/null >/dev/null 2>&1
+  WINEPREFIX=$dir/prefix-$dpi "$loader" cmd /c exit </dev/null >/dev/null 2>&1 || true
+done
+echo "Wine is ready on display $DISPLAY"
