@@ -1,0 +1,146 @@
+// Registry access for ostrel: reads, writes, creates and deletes keys and
+// values through the ANSI advapi32 entry points.
+#pragma once
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+namespace ostrel {
+
+// What a registry value holds once read, or what is to be written: nothing,
+// a text (raw bytes; embedded NULs are kept), or a signed 32-bit number.
+class RegistryValue {
+public:
+    enum class Kind { Empty, Text, Number };
+
+    RegistryValue() noexcept = default;
+
+    static RegistryValue MakeText(std::string text) noexcept
+    {
+        RegistryValue v;
+        v.data_.emplace<std::string>(std::move(text));
+        return v;
+    }
+    static RegistryValue MakeNumber(std::int32_t number) noexcept
+    {
+        RegistryValue v;
+        v.data_.emplace<std::int32_t>(number);
+        return v;
+    }
+
+    Kind GetKind() const noexcept { return static_cast<Kind>(data_.index()); }
+    bool IsEmpty() const noexcept { return GetKind() == Kind::Empty; }
+    bool IsText() const noexcept { return GetKind() == Kind::Text; }
+    bool IsNumber() const noexcept { return GetKind() == Kind::Number; }
+
+    // The view refers into this value and is valid until it is assigned to.
+    std::optional<std::string_view> Text() const noexcept
+    {
+        if (const auto* s = std::get_if<std::string>(&data_)) return std::string_view(*s);
+        return std::nullopt;
+    }
+    std::optional<std::int32_t> Number() const noexcept
+    {
+        if (const auto* n = std::get_if<std::int32_t>(&data_)) return *n;
+        return std::nullopt;
+    }
+
+    // Calls f with std::monostate, const std::string& or std::int32_t.
+    template <class F>
+    decltype(auto) Visit(F&& f) const
+    {
+        return std::visit(std::forward<F>(f), data_);
+    }
+
+    friend bool operator==(const RegistryValue&, const RegistryValue&) = default;
+
+private:
+    // Alternative order must match Kind.
+    std::variant<std::monostate, std::string, std::int32_t> data_;
+};
+
+// The advapi32 calls this module makes. Tests substitute wrappers that record
+// the arguments and forward to the real registry.
+struct RegistryApi {
+    decltype(&::RegOpenKeyExA) openKey = &::RegOpenKeyExA;
+    decltype(&::RegCreateKeyExA) createKey = &::RegCreateKeyExA;
+    decltype(&::RegCloseKey) closeKey = &::RegCloseKey;
+    decltype(&::RegQueryValueExA) queryValue = &::RegQueryValueExA;
+    decltype(&::RegSetValueExA) setValue = &::RegSetValueExA;
+    decltype(&::RegDeleteKeyA) deleteKey = &::RegDeleteKeyA;
+    decltype(&::RegDeleteValueA) deleteValue = &::RegDeleteValueA;
+};
+
+// The real advapi32 functions.
+const RegistryApi& SystemRegistry() noexcept;
+
+// Every key this module opens or creates asks for exactly these rights:
+// query, set, create subkey, enumerate, notify, create link. Not
+// KEY_ALL_ACCESS, which would also demand DELETE, READ_CONTROL, WRITE_DAC and
+// WRITE_OWNER and so fail on keys a normal user can edit.
+inline constexpr REGSAM kKeyAccess = 0x3F;
+
+// Returned by ReadValueFromKey for value types other than REG_SZ and
+// REG_DWORD, which it does not interpret.
+inline constexpr LONG kUnsupportedValueType = ERROR_UNSUPPORTED_TYPE;
+
+// Returned by WriteValueToKey when a text given for a REG_DWORD is not a
+// decimal number in the signed 32-bit range.
+inline constexpr LONG kNotANumber = ERROR_INVALID_DATA;
+
+// True for HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE and the
+// other predefined roots, which must never be closed.
+bool IsPredefinedRoot(HKEY key) noexcept;
+
+// Reads a REG_SZ as text (exactly the stored bytes, so a stored terminator
+// comes back as a trailing NUL) or a REG_DWORD as a number.
+// Returns the registry status; on a failed probe, an unsupported type or a
+// failed REG_DWORD read, `value` is left as it was; on a failed REG_SZ read
+// it becomes empty. Other types give kUnsupportedValueType. valueName may be
+// null or "" for the key's default value.
+LONG ReadValueFromKey(HKEY key, const char* valueName, RegistryValue& value,
+                      const RegistryApi& api = SystemRegistry()) noexcept;
+
+// Opens root\subkeyPath, reads the value, closes the key. Empty when the key
+// cannot be opened or the value cannot be read.
+RegistryValue ReadValueAt(HKEY root, const char* subkeyPath, const char* valueName,
+                          const RegistryApi& api = SystemRegistry()) noexcept;
+
+// REG_SZ: stores the value as text without a terminator (numbers in decimal,
+// empty as ""). REG_DWORD: stores a number; a text must be a decimal number
+// (optional '-', digits only) or kNotANumber is returned and nothing is
+// written; empty stores 0. Any other type: writes nothing and returns 0.
+LONG WriteValueToKey(HKEY key, const char* valueName, DWORD type, const RegistryValue& value,
+                     const RegistryApi& api = SystemRegistry()) noexcept;
+
+// Opens root\subkeyPath (without creating it) and writes as WriteValueToKey.
+void WriteValueAt(HKEY root, const char* subkeyPath, const char* valueName,
+                  const RegistryValue& value, DWORD type,
+                  const RegistryApi& api = SystemRegistry()) noexcept;
+
+// Creates root\subkeyPath and any missing parents; an existing key is left
+// as it is.
+void CreateKeyAt(HKEY root, const char* subkeyPath,
+                 const RegistryApi& api = SystemRegistry()) noexcept;
+
+// Deletes root\subkeyPath; the registry refuses keys that still have subkeys.
+void DeleteKeyAt(HKEY root, const char* subkeyPath,
+                 const RegistryApi& api = SystemRegistry()) noexcept;
+
+// Deletes one value of root\subkeyPath.
+void DeleteValueAt(HKEY root, const char* subkeyPath, const char* valueName,
+                   const RegistryApi& api = SystemRegistry()) noexcept;
+
+}  // namespace ostrel
