@@ -1,0 +1,129 @@
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include "general_calls.h"
+
+#include "system_calls.h"
+
+#include <mmsystem.h>
+
+#include <climits>
+#include <cmath>
+#include <cstddef>
+
+namespace GeneralCalls {
+namespace {
+
+std::size_t TrimmedLength(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return 0;
+    return text.find_last_not_of(' ') - first + 1;
+}
+
+// 1-based position of the separator, 0 when absent. The scan starts at the
+// trimmed length but indexes the untrimmed text; callers rely on exactly this
+// (leading spaces hide the last characters from the search).
+std::size_t FindFromEnd(const std::string& text, char separator) {
+    for (std::size_t position = TrimmedLength(text); position >= 1; --position) {
+        if (text[position - 1] == separator) return position;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string GetFileName(const std::string& text) {
+    return text.substr(FindFromEnd(text, '\\'));
+}
+
+std::string GetFolderPath(const std::string& text) {
+    return text.substr(0, FindFromEnd(text, '\\'));
+}
+
+std::string RemoveExtension(const std::string& text) {
+    const std::size_t dot = FindFromEnd(text, '.');
+    // Without a '.' there is no extension to strip, so nothing is lost.
+    if (dot == 0) return text;
+    return text.substr(0, dot - 1);
+}
+
+std::string AppFolderOf(const std::string& exePath) {
+    const std::size_t slash = exePath.rfind('\\');
+    // A bare name has no folder; "\" would wrongly mean the drive root.
+    if (slash == std::string::npos) return "";
+    // Keeping the backslash itself covers both "C:\dir\x.exe" -> "C:\dir\"
+    // and a drive-root program "C:\x.exe" -> "C:\".
+    return exePath.substr(0, slash + 1);
+}
+
+std::string AppFolder() {
+    // Paths may exceed MAX_PATH; a full buffer means the name was cut.
+    std::string buffer(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) return "";
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return AppFolderOf(buffer);
+        }
+        if (buffer.size() >= 65536) return "";
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::int32_t PlaySoundFile(const std::string& name, std::int16_t wait) {
+    const std::string path = AppFolder() + "Sounds\\" + name;
+    const UINT flags = wait == -1 ? SND_SYNC : SND_ASYNC;
+    return static_cast<std::int32_t>(SystemCalls::Api().sndPlaySoundA(path.c_str(), flags));
+}
+
+TwipsPerPixel ScreenTwipsPerPixel() {
+    const HDC screen = GetDC(nullptr);
+    int dpiX = GetDeviceCaps(screen, LOGPIXELSX);
+    int dpiY = GetDeviceCaps(screen, LOGPIXELSY);
+    if (screen != nullptr) ReleaseDC(nullptr, screen);
+    // Falling back to the classic 96 dpi keeps the division meaningful.
+    if (dpiX <= 0) dpiX = 96;
+    if (dpiY <= 0) dpiY = 96;
+    return TwipsPerPixel{1440.0 / dpiX, 1440.0 / dpiY};
+}
+
+int TwipsToPixels(double twips, double twipsPerPixel) {
+    const double quotient = twips / twipsPerPixel;
+    if (std::isnan(quotient)) return 0;
+    // Decided by hand rather than std::nearbyint so that a rounding mode
+    // changed elsewhere in the process cannot alter window geometry.
+    const double lower = std::floor(quotient);
+    const double fraction = quotient - lower;
+    double rounded = lower;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(lower, 2.0) != 0.0)) rounded = lower + 1.0;
+    if (rounded >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (rounded <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(rounded);
+}
+
+void SetFormTopmost(HWND hwnd, std::int16_t topmost, TwipsPerPixel twipsPerPixel) {
+    // Screen coordinates, which is what SetWindowPos expects for the
+    // top-level windows this is meant for.
+    RECT outer{};
+    if (!GetWindowRect(hwnd, &outer)) return;
+    const double leftTwips = outer.left * twipsPerPixel.x;
+    const double topTwips = outer.top * twipsPerPixel.y;
+    const double widthTwips = (outer.right - outer.left) * twipsPerPixel.x;
+    const double heightTwips = (outer.bottom - outer.top) * twipsPerPixel.y;
+    const HWND insertAfter = topmost != 0 ? HWND_TOPMOST : HWND_NOTOPMOST;
+    SetWindowPos(hwnd, insertAfter, TwipsToPixels(leftTwips, twipsPerPixel.x),
+                 TwipsToPixels(topTwips, twipsPerPixel.y),
+                 TwipsToPixels(widthTwips, twipsPerPixel.x),
+                 TwipsToPixels(heightTwips, twipsPerPixel.y), SWP_SHOWWINDOW | SWP_NOACTIVATE);
+}
+
+void SetFormTopmost(HWND hwnd, std::int16_t topmost) {
+    SetFormTopmost(hwnd, topmost, ScreenTwipsPerPixel());
+}
+
+}  // namespace GeneralCalls
