@@ -40,9 +40,10 @@ private:
 };
 
 // The predefined roots are not ours to close.
+// On 64-bit Windows their handle values are sign-extended 32-bit numbers.
 inline bool isPredefinedKey(HKEY k) noexcept {
-    const auto v = reinterpret_cast<ULONG_PTR>(k);
-    return v >= 0x80000000UL && v <= 0x800000FFUL;
+    const auto v = static_cast<LONG_PTR>(reinterpret_cast<ULONG_PTR>(k));
+    return v >= static_cast<LONG>(0x80000000UL) && v <= static_cast<LONG>(0x800000FFUL);
 }
 
 struct KeyClose {

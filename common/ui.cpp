@@ -632,6 +632,10 @@ bool Form::preTranslate(MSG& msg) {
         if (key == 0) return true;
         msg.wParam = static_cast<WPARAM>(key);
     }
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_F1 && onHelp) {
+        onHelp();
+        return true;
+    }
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) {
         // Enter presses the focused command button, else the default one.
         Control* c = findControl(msg.hwnd);

@@ -268,6 +268,8 @@ public:
     // Return true to refuse the close.
     std::function<bool()> onUnload;
     std::function<void(int id)> onMenu;
+    // F1 pressed anywhere in the form.
+    std::function<void()> onHelp;
     // Posts WM_QUIT when the window is destroyed.
     bool quitOnDestroy = false;
 

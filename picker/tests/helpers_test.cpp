@@ -35,7 +35,7 @@ using namespace std::string_literals;
 std::string UniqueName(const std::string& prefix) {
     static std::atomic<unsigned> counter{0};
     std::ostringstream name;
-    name << prefix << '_' << GetCurrentProcessId() << '_' << GetTickCount64() << '_' << ++counter;
+    name << prefix << '_' << GetCurrentProcessId() << '_' << GetTickCount() << '_' << ++counter;
     return name.str();
 }
 
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathTextCase{"leading_and_trailing_spaces", " a\\ ", " a\\ ", "", " a\\ "},
         PathTextCase{"leading_spaces_reach_earlier_separator", "  a\\b\\c", "b\\c", "  a\\",
                      "  a\\b\\c"}),
-    [](const ::testing::TestParamInfo<PathTextCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<PathTextCase>& p) { return p.param.label; });
 
 // ---------------------------------------------------------------------------
 // Application folder
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "C:\\Program Files\\ravlin\\"},
         AppFolderCase{"unc_share", "\\\\server\\share\\ravlin.exe", "\\\\server\\share\\"},
         AppFolderCase{"bare_name", "ravlin.exe", ""}),
-    [](const ::testing::TestParamInfo<AppFolderCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<AppFolderCase>& p) { return p.param.label; });
 
 TEST(AppFolderTest, IsTheExistingFolderOfThisProgram) {
     const std::string module = ModulePath();
@@ -350,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShellOpenCase{"out_of_resources", "mailto:nobody@example.invalid", 0},
                       ShellOpenCase{"no_association", "C:\\colours.xyz", 31},
                       ShellOpenCase{"smallest_success", "C:\\readme.txt", 33}),
-    [](const ::testing::TestParamInfo<ShellOpenCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<ShellOpenCase>& p) { return p.param.label; });
 
 // ---------------------------------------------------------------------------
 // PlaySoundFile
@@ -392,7 +392,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaySoundCase{"one_returns_at_once", 1, SND_ASYNC, TRUE},
                       PlaySoundCase{"minus_two_returns_at_once", -2, SND_ASYNC, TRUE},
                       PlaySoundCase{"failure_passed_back", -1, SND_SYNC, FALSE}),
-    [](const ::testing::TestParamInfo<PlaySoundCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<PlaySoundCase>& p) { return p.param.label; });
 
 // ---------------------------------------------------------------------------
 // MoveFiles
@@ -445,7 +445,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"C:\\1", "C:\\2\\x.y", "E:\\z"},
                      "C:\\1\0C:\\2\\x.y\0E:\\z\0\0"s},
         MoveListCase{"empty_list", {}, "\0\0"s}),
-    [](const ::testing::TestParamInfo<MoveListCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<MoveListCase>& p) { return p.param.label; });
 
 bool RunningUnderWine() {
     const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
@@ -490,7 +490,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MoveFilesRealTest,
     ::testing::Values(RealMoveCase{"one_file", {"green light.txt"}},
                       RealMoveCase{"several_files", {"red.txt", "green light.txt", "blue"}}),
-    [](const ::testing::TestParamInfo<RealMoveCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<RealMoveCase>& p) { return p.param.label; });
 
 // ---------------------------------------------------------------------------
 // BrowseFolder
@@ -557,7 +557,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const TempDir&) { return std::string(); }},
         BrowseCase{"virtual_folder", [](const TempDir&) { return SpecialFolderList(CSIDL_DRIVES); },
                    [](const TempDir&) { return std::string(); }}),
-    [](const ::testing::TestParamInfo<BrowseCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<BrowseCase>& p) { return p.param.label; });
 
 // ---------------------------------------------------------------------------
 // RunAndWait
@@ -638,7 +638,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RunCase{"infinite_waits_for_the_end", 400, INFINITE, SW_HIDE, true, 350},
                       RunCase{"zero_returns_at_once", 2500, 0, SW_SHOWMINNOACTIVE, false, 0},
                       RunCase{"short_timeout_returns_early", 2500, 300, SW_HIDE, false, 250}),
-    [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<RunCase>& p) { return p.param.label; });
 
 TEST_F(RunAndWaitRealTest, EmptyFolderMeansTheCallersCurrentFolder) {
     TempDir temp;
@@ -673,7 +673,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnstartableCase{"empty_command", "", ""},
         UnstartableCase{"missing_folder", "\"" + SleeperPath() + "\" 0 x.txt",
                         "C:\\no\\such\\folder"}),
-    [](const ::testing::TestParamInfo<UnstartableCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<UnstartableCase>& p) { return p.param.label; });
 
 struct RunArgumentsCase {
     const char* label;
@@ -752,7 +752,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        CREATE_NEW_CONSOLE},
                       RunArgumentsCase{"minimized_low_priority", "D:\\", SW_SHOWMINNOACTIVE,
                                        CREATE_NO_WINDOW | IDLE_PRIORITY_CLASS}),
-    [](const ::testing::TestParamInfo<RunArgumentsCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<RunArgumentsCase>& p) { return p.param.label; });
 
 TEST(RunAndWaitHandlesTest, WaitsOnTheProcessHandleThenClosesBothHandles) {
     // Events stand in for the process and thread: the process one is never
@@ -813,22 +813,22 @@ TEST_P(FileExistsTest, AnswersWhetherAFileLengthCanBeRead) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileExistsTest,
     ::testing::Values(
-        FileExistsCase{"existing_file", [](const TempDir& t) { return t.file("present.txt"); },
+        FileExistsCase{"existing_file", [](const TempDir& dir) { return dir.file("present.txt"); },
                        true},
-        FileExistsCase{"empty_file", [](const TempDir& t) { return t.file("empty.txt"); }, true},
-        FileExistsCase{"missing_file", [](const TempDir& t) { return t.file("absent.txt"); },
+        FileExistsCase{"empty_file", [](const TempDir& dir) { return dir.file("empty.txt"); }, true},
+        FileExistsCase{"missing_file", [](const TempDir& dir) { return dir.file("absent.txt"); },
                        false},
         FileExistsCase{"missing_folder",
-                       [](const TempDir& t) { return t.file("nowhere\\present.txt"); }, false},
-        FileExistsCase{"folder", [](const TempDir& t) { return t.file("folder"); }, false},
-        FileExistsCase{"wildcard", [](const TempDir& t) { return t.file("pres*.txt"); }, false},
+                       [](const TempDir& dir) { return dir.file("nowhere\\present.txt"); }, false},
+        FileExistsCase{"folder", [](const TempDir& dir) { return dir.file("folder"); }, false},
+        FileExistsCase{"wildcard", [](const TempDir& dir) { return dir.file("pres*.txt"); }, false},
         FileExistsCase{"malformed_characters",
-                       [](const TempDir& t) { return t.file("bad<name>|.txt"); }, false},
+                       [](const TempDir& dir) { return dir.file("bad<name>|.txt"); }, false},
         FileExistsCase{"empty_path", [](const TempDir&) { return std::string(); }, false},
         FileExistsCase{"embedded_nul",
-                       [](const TempDir& t) { return t.file("present.txt") + "\0.bak"s; },
+                       [](const TempDir& dir) { return dir.file("present.txt") + "\0.bak"s; },
                        false}),
-    [](const ::testing::TestParamInfo<FileExistsCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<FileExistsCase>& p) { return p.param.label; });
 
 TEST(FileExistsLockedTest, FileHeldOpenWithoutSharingStillExists) {
     TempDir temp;
@@ -931,7 +931,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpecialFolderCase{"control_panel_is_virtual", CSIDL_CONTROLS,
                           [] { return std::string(); }},
         SpecialFolderCase{"unknown_csidl", 0xFE, [] { return std::string(); }}),
-    [](const ::testing::TestParamInfo<SpecialFolderCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<SpecialFolderCase>& p) { return p.param.label; });
 
 // ---------------------------------------------------------------------------
 // win.ini and System.ini
@@ -978,7 +978,7 @@ INSTANTIATE_TEST_SUITE_P(
                         WritePrivateProfileStringA(section.c_str(), key, value, "System.ini");
                     },
                     &SystemCalls::ReadSystemIni}),
-    [](const ::testing::TestParamInfo<IniFileCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<IniFileCase>& p) { return p.param.label; });
 
 // ---------------------------------------------------------------------------
 // SetRadioMenuItem
@@ -1208,7 +1208,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TopmostCase{"one", 1, true}, TopmostCase{"minus_one", -1, true},
                       TopmostCase{"largest", 32767, true}, TopmostCase{"smallest", -32768, true},
                       TopmostCase{"zero", 0, false}),
-    [](const ::testing::TestParamInfo<TopmostCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<TopmostCase>& p) { return p.param.label; });
 
 TEST_F(TopmostTest, ZeroTakesATopmostFormOutOfTheTopmostBand) {
     GeneralCalls::SetFormTopmost(form_, 1);
@@ -1237,6 +1237,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ScaleCase{"dpi_96", {15.0, 15.0}}, ScaleCase{"dpi_120", {12.0, 12.0}},
                       ScaleCase{"dpi_168_inexact", {1440.0 / 168.0, 1440.0 / 168.0}},
                       ScaleCase{"different_axes", {15.0, 12.0}}),
-    [](const ::testing::TestParamInfo<ScaleCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<ScaleCase>& p) { return p.param.label; });
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <utility>
 
 TEST(UniqueKey, ClosesItsKeyButNeverAPredefinedRoot) {
+    // Wine ignores a close of a root, so the recognition itself is checked.
+    for (HKEY root : {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS, HKEY_CURRENT_CONFIG})
+        EXPECT_TRUE(util::isPredefinedKey(root));
     {
         util::UniqueKey root(HKEY_CURRENT_USER);
     }
@@ -17,6 +20,7 @@ TEST(UniqueKey, ClosesItsKeyButNeverAPredefinedRoot) {
     util::UniqueKey k;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, k.put()), ERROR_SUCCESS);
     HKEY raw = k.get();
+    EXPECT_FALSE(util::isPredefinedKey(raw));
     util::UniqueKey moved(std::move(k));
     EXPECT_FALSE(k);
     EXPECT_EQ(moved.get(), raw);

@@ -81,6 +81,20 @@ void pressKey(int vk, HWND target) {
     settle();
 }
 
+void moveCursor(int x, int y) {
+    SetCursorPos(x, y);
+    ui::pumpUntil(
+        [&] {
+            POINT p{};
+            GetCursorPos(&p);
+            return p.x == x && p.y == y;
+        },
+        2000);
+    settle(100);
+    SetCursorPos(x, y);
+    settle(20);
+}
+
 std::string windowText(HWND wnd) {
     char buf[1024] = {};
     GetWindowTextA(wnd, buf, sizeof buf);

@@ -48,4 +48,8 @@ inline void settle(DWORD ms = 50) { ui::pumpFor(ms); }
 
 std::string windowText(HWND wnd);
 
+// Moves the pointer and waits until the system agrees, so that no late
+// pointer event from an earlier move puts it back.
+void moveCursor(int x, int y);
+
 }  // namespace testing_support

@@ -32,8 +32,17 @@ make_prefix() {  # <prefix> <dpi>
   else
     WINEPREFIX=$p "$loader" wineboot -i </dev/null >/dev/null 2>&1
   fi
-  WINEPREFIX=$p "$loader" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
-  WINEPREFIX=$p "$loader" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  local reg="$loader reg add"
+  WINEPREFIX=$p $reg 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  WINEPREFIX=$p $reg 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  # A virtual desktop: Wine draws the frames itself and keeps the keyboard
+  # focus without a window manager, and its taskbar holds the notification area.
+  WINEPREFIX=$p $reg 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+  WINEPREFIX=$p $reg 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+  # One known colour under any bare point of the screen.
+  WINEPREFIX=$p $reg 'HKCU\Control Panel\Colors' /v Background /d '51 102 153' /f >/dev/null 2>&1
+  # Wine does not look in its own font folder for these; the prefix's Fonts folder it does.
+  cp /usr/share/wine/fonts/*.ttf "$p/drive_c/windows/Fonts/" 2>/dev/null || true
   WINEPREFIX=$p wineserver -k 2>/dev/null || true
   WINEPREFIX=$p wineserver -w 2>/dev/null || true
   touch "$p/.ready"
@@ -42,7 +51,7 @@ make_prefix() {  # <prefix> <dpi>
 for dpi in 96 120; do
   make_prefix "$dir/prefix-$dpi" "$dpi"
   # One server per prefix for the whole run: the first window of a cold prefix takes seconds.
-  WINEPREFIX=$dir/prefix-$dpi wineserver -p </dev/null >/dev/null 2>&1
+  WINEPREFIX=$dir/prefix-$dpi wineserver -p </dev/null >/dev/null 2>&1 || true  # already running
   WINEPREFIX=$dir/prefix-$dpi "$loader" cmd /c exit </dev/null >/dev/null 2>&1 || true
 done
 echo "Wine is ready on display $DISPLAY"

@@ -1,0 +1,205 @@
+#include "frm_main.h"
+
+#include "effects.h"
+#include "mouse_hook.h"
+#include "notation.h"
+#include "resource.h"
+
+#include <cmath>
+
+namespace picker {
+
+namespace {
+
+using ui::ControlSpec;
+using ui::Kind;
+
+const ui::FontSpec kWingdings{.face = "Wingdings", .points = 8.25, .charset = SYMBOL_CHARSET};
+
+// Tab order decides the creation order; optStyle(5) really comes after Stay On Top.
+const ControlSpec kControls[] = {
+    {.kind = Kind::TextBox, .id = FrmMain::Text1, .left = 345, .top = 30, .width = 1125, .height = 300, .tabIndex = 0},
+    {.kind = Kind::PictureBox, .id = FrmMain::Picture1, .left = 0, .top = 30, .width = 300, .height = 300,
+     .tabIndex = 1, .back = 0x00FFFFFF, .border = true},
+    {.kind = Kind::CheckBox, .id = FrmMain::Check1, .caption = "\xDA", .left = 1545, .top = 30, .width = 870,
+     .height = 300, .tabIndex = 2, .font = kWingdings, .graphical = true},
+    {.kind = Kind::OptionButton, .id = FrmMain::optStyle0 + 0, .caption = "= &&H Style (Programming)", .left = 30,
+     .top = 510, .width = 2775, .height = 315, .tabIndex = 3},
+    {.kind = Kind::OptionButton, .id = FrmMain::optStyle0 + 1, .caption = "=\"#0000\" Style (HTML)", .left = 30,
+     .top = 750, .width = 2775, .height = 315, .tabIndex = 4},
+    {.kind = Kind::OptionButton, .id = FrmMain::optStyle0 + 2, .caption = "Hex Value", .left = 30, .top = 990,
+     .width = 2775, .height = 315, .tabIndex = 5, .value = true},
+    {.kind = Kind::OptionButton, .id = FrmMain::optStyle0 + 3, .caption = "Decimal Value", .left = 30,
+     .top = 1245, .width = 2775, .height = 315, .tabIndex = 6},
+    {.kind = Kind::OptionButton, .id = FrmMain::optStyle0 + 4, .caption = "Octal", .left = 30, .top = 1515,
+     .width = 2775, .height = 315, .tabIndex = 7},
+    {.kind = Kind::OptionButton, .id = FrmMain::optStyle0 + 5, .caption = "RGB", .left = 30, .top = 1785,
+     .width = 2775, .height = 315, .tabIndex = 10},
+    {.kind = Kind::CommandButton, .id = FrmMain::Command1, .caption = "Choose", .left = 2925, .top = 585,
+     .width = 1035, .height = 330, .tabIndex = 8},
+    {.kind = Kind::CheckBox, .id = FrmMain::Check2, .caption = "Stay On Top", .left = 2610, .top = 75,
+     .width = 1515, .height = 225, .tabIndex = 9},
+    {.kind = Kind::CommandButton, .id = FrmMain::Command2_0, .caption = "Help", .left = 2925, .top = 990,
+     .width = 1035, .height = 330, .tabIndex = 11},
+    {.kind = Kind::CommandButton, .id = FrmMain::Command3, .caption = "About", .left = 2925, .top = 1380,
+     .width = 1035, .height = 330, .tabIndex = 12},
+    {.kind = Kind::CommandButton, .id = FrmMain::cmdExit, .caption = "Exit", .left = 2925, .top = 1785,
+     .width = 1035, .height = 330, .tabIndex = 13},
+};
+
+ui::FormSpec mainFormSpec() {
+    return ui::FormSpec{.caption = "Ravlin", .clientWidth = 4065, .clientHeight = 2205,
+                        .iconResource = IDI_RAVLIN, .keyPreview = true, .placement = ui::Placement::At};
+}
+
+// A stored switch is "1" or "0"; anything else is garbage and reads as off.
+bool storedSwitch(const std::string& text) { return wholeNumber(numericValue(text), 0, 1).value_or(0) == 1; }
+
+// Window coordinates must stay representable in pixels; a stored position
+// beyond that (an overflowing or non-numeric text) falls back to centring.
+std::optional<double> storedCoordinate(const std::string& text, double twipsPerPixel) {
+    const double v = numericValue(text);
+    if (!std::isfinite(v) || std::fabs(v / twipsPerPixel) > 32000) return std::nullopt;
+    return v;
+}
+
+std::string wholeText(double twips) { return std::to_string(std::lround(twips)); }
+
+}  // namespace
+
+FrmMain::FrmMain(std::string application) : ui::Form(mainFormSpec()), settings_(std::move(application)) {}
+
+std::string FrmMain::get(const char* key, const std::string& def) const {
+    return settings_.get(kSection, key, def).value_or(def);
+}
+
+void FrmMain::Form_Load() {
+    create(kControls);
+    addShape({.x1 = 30, .y1 = 450, .x2 = 3975, .y2 = 450, .color = ui::kSystemButtonShadow});
+    addShape({.x1 = 15, .y1 = 465, .x2 = 3960, .y2 = 465, .color = ui::kSystemHighlight3D});
+    timer1_ = &addTimer(kSamplingTimer, 100, false);
+    timer1_->onTick = [this] { Timer1_Timer(); };
+
+    onKeyUp = [this](int key) { return fkey(key); };
+    onHelp = [this] { effects::current().showHelp(hwnd(), helpFile_); };
+    onUnload = [this] { return Form_Unload(); };
+    control(Command1).onClick = [this] { Command1_Click(); };
+    control(Check1).onClick = [this] { Check1_Click(); };
+    control(Check2).onClick = [this] { Check2_Click(); };
+    for (int i = 0; i < 6; ++i) control(optStyle0 + i).onClick = [this, i] { optStyle_Click(i); };
+    control(Command2_0).onClick = [this] { Command2_Click(0); };
+    control(Command3).onClick = [this] { Command3_Click(); };
+    control(cmdExit).onClick = [this] { cmdExit_Click(); };
+
+    // 1. Help lives beside the program.
+    helpFile_ = programFolder() + "\\ravlin.hlp";
+    // 2. The notation; a stored number without an option button falls back to
+    //    the default one, and the store is mended so text and buttons agree.
+    const auto style = wholeNumber(numericValue(get("Style", "2")), 0, 5);
+    if (style) {
+        control(optStyle0 + static_cast<int>(*style)).setValue(true);
+    } else {
+        control(optStyle0 + 2).setValue(true);
+        settings_.save(kSection, "Style", "2");
+    }
+    // 3. and 4. Size toggle and stay-on-top; their click handlers apply them.
+    control(Check1).setValue(storedSwitch(get("Window", "0")));
+    control(Check2).setValue(storedSwitch(get("OnTop", "0")));
+    // 5. The size for the toggle's state.
+    applySize(control(Check1).value());
+    // 6. and 7. The stored position, else centred with the size just applied.
+    const double centreTop = (ui::screenHeightTwips() - heightTwips()) / 2;
+    const double centreLeft = (ui::screenWidthTwips() - widthTwips()) / 2;
+    setTopTwips(storedCoordinate(get("Top", wholeText(centreTop)), ui::twipsPerPixelY()).value_or(centreTop));
+    setLeftTwips(storedCoordinate(get("Left", wholeText(centreLeft)), ui::twipsPerPixelX()).value_or(centreLeft));
+    // 8. and 9.
+    control(Picture1).setBackColor(0x00FFFFFF);
+    UpdateText();
+}
+
+void FrmMain::applySize(bool expanded) {
+    setHeightTwips(expanded ? kExpandedHeight : kCompactHeight);
+    setWidthTwips(expanded ? kExpandedWidth : kCompactWidth);
+}
+
+void FrmMain::Timer1_Timer() {
+    COLORREF pixel = CLR_INVALID;
+    {
+        HWND desktop = GetDesktopWindow();
+        util::WindowDC dc = util::WindowDC::ofWindow(desktop);
+        const bool havePointer = GetCursorPos(&pointer_) != FALSE;
+        if (dc && havePointer) pixel = GetPixel(dc.get(), pointer_.x, pointer_.y);
+    }
+    if (pixel != CLR_INVALID) control(Picture1).setBackColor(pixel);
+    UpdateText();
+}
+
+int FrmMain::fkey(int KeyCode) {
+    if (KeyCode != kF2) return KeyCode;
+    Timer1().setEnabled(!Timer1().enabled());
+    return 0;
+}
+
+void FrmMain::UpdateText() {
+    ui::Control& text = control(Text1);
+    if (visible() && enabled()) text.setFocus();
+    if (const auto style = settings_.get(kSection, "Style", "2")) text.setText(notationText(*style, currentColor()));
+    // The selection is addressed to the text box itself, never to whichever
+    // window happens to have the keyboard.
+    SendMessageA(text.hwnd(), EM_SETSEL, 0, -1);
+}
+
+void FrmMain::Command1_Click() {
+    control(Picture1).setBackColor(ShowColorDialog(hwnd()));
+    ui::doEvents();
+    UpdateText();
+}
+
+void FrmMain::Check1_Click() {
+    const bool down = control(Check1).value();
+    settings_.save(kSection, "Window", down ? "1" : "0");
+    applySize(down);
+}
+
+void FrmMain::Check2_Click() {
+    settings_.save(kSection, "OnTop", control(Check2).value() ? "1" : "0");
+    if (numericValue(get("OnTop", "0")) == 0)
+        SetNotOnTop(hwnd());
+    else
+        SetOnTop(hwnd());
+}
+
+void FrmMain::optStyle_Click(int Index) {
+    settings_.save(kSection, "Style", std::to_string(Index));
+    UpdateText();
+}
+
+void FrmMain::Command2_Click(int) {
+    // F1 goes to this window's own focused control, as a press would; posting
+    // it keeps it from ever reaching another program.
+    HWND target = GetFocus();
+    if (!target || (target != hwnd() && !IsChild(hwnd(), target))) target = hwnd();
+    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(VK_F1, 0)) << 16;
+    PostMessageA(target, WM_KEYDOWN, VK_F1, 1 | scan);
+    PostMessageA(target, WM_KEYUP, VK_F1, 1 | scan | (LPARAM{3} << 30));
+}
+
+void FrmMain::Command3_Click() {}
+
+void FrmMain::cmdExit_Click() { effects::current().exitProcess(0); }
+
+bool FrmMain::Form_Unload() {
+    // A minimised or maximised window is saved where it would be restored.
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    double top = topTwips(), left = leftTwips();
+    if ((IsIconic(hwnd()) || IsZoomed(hwnd())) && GetWindowPlacement(hwnd(), &wp)) {
+        top = ui::toTwipsY(wp.rcNormalPosition.top);
+        left = ui::toTwipsX(wp.rcNormalPosition.left);
+    }
+    settings_.save(kSection, "Top", wholeText(top));
+    settings_.save(kSection, "Left", wholeText(left));
+    return false;
+}
+
+}  // namespace picker

@@ -1,0 +1,66 @@
+// The colour picker's main window.
+#pragma once
+
+#include "settings.h"
+#include "ui.h"
+
+#include <cstdint>
+#include <string>
+
+namespace picker {
+
+class FrmMain : public ui::Form {
+public:
+    enum Id {
+        Text1 = 100,
+        Picture1,
+        Check1,
+        optStyle0,  // optStyle(0) .. optStyle(5)
+        Command1 = optStyle0 + 6,
+        Check2,
+        Command2_0,
+        Command3,
+        cmdExit,
+    };
+    static constexpr UINT kSamplingTimer = 1;
+    static constexpr int kF2 = 113;
+    static constexpr const char* kSection = "Options";
+
+    // The settings live under the given application name (the executable's
+    // own name in the shipped program).
+    explicit FrmMain(std::string application = applicationName());
+
+    // Creates the window and runs start-up; the window is shown afterwards.
+    void Form_Load();
+
+    void Timer1_Timer();
+    int fkey(int KeyCode);
+    void UpdateText();
+    void Command1_Click();
+    void Check1_Click();
+    void Check2_Click();
+    void optStyle_Click(int Index);
+    void Command2_Click(int Index);
+    void Command3_Click();
+    void cmdExit_Click();
+    bool Form_Unload();  // true refuses the close (never, here)
+
+    ui::Timer& Timer1() { return *timer1_; }
+    int32_t currentColor() const { return static_cast<int32_t>(control(Picture1).backColor()); }
+    std::string helpFile() const { return helpFile_; }
+    const SettingsStore& settings() const { return settings_; }
+
+    static constexpr int kCompactWidth = 2580, kCompactHeight = 720;
+    static constexpr int kExpandedWidth = 4185, kExpandedHeight = 2610;
+
+private:
+    void applySize(bool expanded);
+    std::string get(const char* key, const std::string& def) const;
+
+    SettingsStore settings_;
+    ui::Timer* timer1_ = nullptr;
+    std::string helpFile_;
+    POINT pointer_{};  // where the last tick looked
+};
+
+}  // namespace picker

@@ -1,0 +1,9 @@
+#include "frm_main.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    picker::FrmMain frmMain;
+    frmMain.quitOnDestroy = true;
+    frmMain.Form_Load();
+    frmMain.show();
+    return ui::run();
+}

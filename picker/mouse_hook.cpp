@@ -1,0 +1,30 @@
+#include "mouse_hook.h"
+
+#include "effects.h"
+
+namespace picker {
+
+#if !defined(_WIN64)
+static_assert(sizeof(CHOOSECOLORA) == 36, "the dialog record of 32-bit Windows");
+#endif
+
+LONG SetOnTop(HWND form) {
+    return SetWindowPos(form, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+LONG SetNotOnTop(HWND form) {
+    return SetWindowPos(form, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+COLORREF ShowColorDialog(HWND owner) {
+    // A fresh set of custom colours every time: what the user defines there
+    // is not kept.
+    COLORREF custom[16] = {};
+    CHOOSECOLORA cc{};
+    cc.lStructSize = sizeof cc;
+    cc.hwndOwner = owner;
+    cc.lpCustColors = custom;
+    return effects::current().chooseColor(&cc) ? cc.rgbResult : 0;
+}
+
+}  // namespace picker

@@ -1,0 +1,4 @@
+#pragma once
+
+#define IDI_RAVLIN 1
+#define IDC_POINTING_HAND 2

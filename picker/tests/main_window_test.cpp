@@ -1,0 +1,434 @@
+// The colour picker's main window under Wine: real windows, focus, timers,
+// the real registry and the real screen; only the colour dialog, help and the
+// end of the process are recorded instead of happening.
+#include "effects.h"
+#include "frm_main.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+using picker::FrmMain;
+using testing_support::click;
+using testing_support::pressKey;
+using testing_support::ScratchKey;
+using testing_support::settle;
+
+namespace {
+
+constexpr const char* kApp = "ravlin-test";
+
+struct Recorder {
+    std::vector<CHOOSECOLORA> dialogs;
+    std::vector<std::vector<COLORREF>> customColours;
+    BOOL dialogAnswer = FALSE;
+    COLORREF dialogColour = 0;
+    std::vector<std::string> helpRequests;
+    std::vector<UINT> exits;
+};
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& t = effects::current();
+        t.chooseColor = [this](CHOOSECOLORA* cc) {
+            rec.dialogs.push_back(*cc);
+            rec.customColours.emplace_back(cc->lpCustColors, cc->lpCustColors + 16);
+            cc->lpCustColors[3] = 0x123456;  // what a user defines there must not come back
+            if (rec.dialogAnswer) cc->rgbResult = rec.dialogColour;
+            return rec.dialogAnswer;
+        };
+        t.showHelp = [this](HWND, const std::string& file) { rec.helpRequests.push_back(file); };
+        t.exitProcess = [this](UINT code) { rec.exits.push_back(code); };
+    }
+
+    FrmMain& start() {
+        form = std::make_unique<FrmMain>(kApp);
+        form->Form_Load();
+        form->show();
+        settle();
+        return *form;
+    }
+
+    std::string text() { return form->control(FrmMain::Text1).text(); }
+    std::pair<DWORD, DWORD> selection() {
+        DWORD a = 99, b = 99;
+        SendMessageA(form->control(FrmMain::Text1).hwnd(), EM_GETSEL, reinterpret_cast<WPARAM>(&a),
+                     reinterpret_cast<LPARAM>(&b));
+        return {a, b};
+    }
+    RECT frame() {
+        RECT r{};
+        GetWindowRect(form->hwnd(), &r);
+        return r;
+    }
+    bool topmost() { return (GetWindowLongPtrA(form->hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+    int selectedStyle() {
+        for (int i = 0; i < 6; ++i)
+            if (form->control(FrmMain::optStyle0 + i).value()) return i;
+        return -1;
+    }
+    void setColour(COLORREF c) { form->control(FrmMain::Picture1).setBackColor(c); }
+
+    ScratchKey store{kApp};
+    effects::Override seam;
+    Recorder rec;
+    std::unique_ptr<FrmMain> form;
+};
+
+}  // namespace
+
+TEST_F(MainWindow, FirstStartWithAnEmptyStore) {
+    start();
+    const RECT r = frame();
+    EXPECT_EQ(r.right - r.left, ui::toPixelsX(2580));
+    EXPECT_EQ(r.bottom - r.top, ui::toPixelsY(720));
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    EXPECT_NEAR(r.left, (sw - (r.right - r.left)) / 2.0, 1);
+    EXPECT_NEAR(r.top, (sh - (r.bottom - r.top)) / 2.0, 1);
+    EXPECT_EQ(selectedStyle(), 2);
+    EXPECT_FALSE(topmost());
+    EXPECT_FALSE(form->Timer1().enabled());
+    EXPECT_EQ(form->currentColor(), 0xFFFFFF);
+    EXPECT_EQ(text(), "FFFFFF");
+    EXPECT_EQ(selection(), std::make_pair(DWORD{0}, DWORD{6}));
+    EXPECT_EQ(GetFocus(), form->control(FrmMain::Text1).hwnd());
+    EXPECT_EQ(form->caption(), "Ravlin");
+    EXPECT_FALSE(form->control(FrmMain::Check1).value());
+    EXPECT_FALSE(form->control(FrmMain::Check2).value());
+}
+
+TEST_F(MainWindow, ControlsSitAtTheirTwipsGeometry) {
+    start();
+    form->control(FrmMain::Check1).setValue(true);
+    RECT client{};
+    GetClientRect(form->hwnd(), &client);
+    MapWindowPoints(form->hwnd(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+    const struct {
+        int id, left, top, width, height;
+    } rows[] = {
+        {FrmMain::Text1, 345, 30, 1125, 300},         {FrmMain::Picture1, 0, 30, 300, 300},
+        {FrmMain::Check1, 1545, 30, 870, 300},        {FrmMain::optStyle0, 30, 510, 2775, 315},
+        {FrmMain::optStyle0 + 1, 30, 750, 2775, 315}, {FrmMain::optStyle0 + 2, 30, 990, 2775, 315},
+        {FrmMain::optStyle0 + 3, 30, 1245, 2775, 315}, {FrmMain::optStyle0 + 4, 30, 1515, 2775, 315},
+        {FrmMain::optStyle0 + 5, 30, 1785, 2775, 315}, {FrmMain::Command1, 2925, 585, 1035, 330},
+        {FrmMain::Check2, 2610, 75, 1515, 225},       {FrmMain::Command2_0, 2925, 990, 1035, 330},
+        {FrmMain::Command3, 2925, 1380, 1035, 330},   {FrmMain::cmdExit, 2925, 1785, 1035, 330},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        RECT r{};
+        GetWindowRect(form->control(row.id).hwnd(), &r);
+        EXPECT_EQ(r.left - client.left, ui::toPixelsX(row.left));
+        EXPECT_EQ(r.top - client.top, ui::toPixelsY(row.top));
+        EXPECT_EQ(r.right - r.left, ui::toPixelsX(row.width));
+        EXPECT_EQ(r.bottom - r.top, ui::toPixelsY(row.height));
+    }
+    EXPECT_EQ(form->control(FrmMain::optStyle0).text(), "= &&H Style (Programming)");
+    EXPECT_EQ(form->control(FrmMain::optStyle0 + 1).text(), "=\"#0000\" Style (HTML)");
+    EXPECT_EQ(form->control(FrmMain::Check1).text(), "\xDA");
+    LOGFONTA lf{};
+    GetObjectA(form->control(FrmMain::Check1).font(), sizeof lf, &lf);
+    EXPECT_STREQ(lf.lfFaceName, "Wingdings");
+    EXPECT_EQ(lf.lfCharSet, SYMBOL_CHARSET);
+}
+
+TEST_F(MainWindow, TabWalksTheTabOrder) {
+    start();
+    form->control(FrmMain::Check1).setValue(true);
+    form->control(FrmMain::Text1).setFocus();
+    // The option group is one stop, at its selected button.
+    const int order[] = {FrmMain::Picture1, FrmMain::Check1, FrmMain::optStyle0 + 2, FrmMain::Command1,
+                         FrmMain::Check2, FrmMain::Command2_0, FrmMain::Command3, FrmMain::cmdExit, FrmMain::Text1};
+    for (int id : order) {
+        pressKey(VK_TAB);
+        EXPECT_EQ(GetFocus(), form->control(id).hwnd()) << "expected " << id;
+    }
+}
+
+TEST_F(MainWindow, StoredSizeAndStayOnTopApplyAtStart) {
+    store.setString("Window", "1", "Options");
+    store.setString("OnTop", "1", "Options");
+    start();
+    const RECT r = frame();
+    EXPECT_EQ(r.right - r.left, ui::toPixelsX(4185));
+    EXPECT_EQ(r.bottom - r.top, ui::toPixelsY(2610));
+    EXPECT_TRUE(topmost());
+    EXPECT_TRUE(form->control(FrmMain::Check1).value());
+    EXPECT_TRUE(form->control(FrmMain::Check2).value());
+    EXPECT_EQ(store.getString("Window", "Options"), "1");
+}
+
+TEST_F(MainWindow, StoredPositionIsRestoredAsStoredEvenOffTheScreen) {
+    store.setString("Top", "-1500", "Options");
+    store.setString("Left", "30000", "Options");
+    start();
+    const RECT r = frame();
+    EXPECT_EQ(r.top, ui::toPixelsY(-1500));
+    EXPECT_EQ(r.left, ui::toPixelsX(30000));
+}
+
+TEST_F(MainWindow, GarbageInTheStoreNeverLeavesTheWindowUnusable) {
+    const struct {
+        const char* key;
+        const char* value;
+    } garbage[] = {{"Window", "99999999999"}, {"Top", "1e400"},   {"Style", "-1"},
+                   {"OnTop", "-7"},           {"Left", "1e20"},    {"Style", "3.9e1"}};
+    for (const auto& g : garbage) {
+        SCOPED_TRACE(std::string(g.key) + "=" + g.value);
+        store.setString(g.key, g.value, "Options");
+        start();
+        const RECT r = frame();
+        EXPECT_EQ(r.right - r.left, ui::toPixelsX(2580));
+        EXPECT_GT(r.right, 0);
+        EXPECT_LT(r.left, GetSystemMetrics(SM_CXSCREEN));
+        EXPECT_GE(selectedStyle(), 0);
+        EXPECT_FALSE(topmost());
+        pressKey(VK_F2);
+        EXPECT_TRUE(form->Timer1().enabled());
+        form.reset();
+        testing_support::deleteTree(store.path());
+    }
+    store.setString("Style", "7", "Options");
+    start();
+    EXPECT_EQ(selectedStyle(), 2);
+    EXPECT_EQ(store.getString("Style", "Options"), "2") << "text and buttons must agree";
+    EXPECT_EQ(text(), "FFFFFF");
+}
+
+TEST_F(MainWindow, StoredStyleSelectsItsButton) {
+    store.setString("Style", "5", "Options");
+    start();
+    EXPECT_EQ(selectedStyle(), 5);
+    EXPECT_EQ(text(), " 255, 255, 255");
+}
+
+TEST_F(MainWindow, F2FromEveryKindOfControlTogglesSamplingOncePerRelease) {
+    start();
+    form->control(FrmMain::Check1).setValue(true);
+    const int ids[] = {FrmMain::Text1,   FrmMain::Picture1,   FrmMain::Check1,   FrmMain::optStyle0 + 2,
+                       FrmMain::Command1, FrmMain::Check2,    FrmMain::Command2_0, FrmMain::Command3,
+                       FrmMain::cmdExit};
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        HWND w = form->control(id).hwnd();
+        SetFocus(w);
+        pressKey(VK_F2, w);
+        EXPECT_TRUE(form->Timer1().enabled());
+        pressKey(VK_F2, w);
+        EXPECT_FALSE(form->Timer1().enabled());
+        pressKey(VK_F3, w);
+        pressKey('A', w);
+        EXPECT_FALSE(form->Timer1().enabled());
+    }
+    // A press alone is not a release.
+    PostMessageA(form->control(FrmMain::Text1).hwnd(), WM_KEYDOWN, VK_F2, 1);
+    settle();
+    EXPECT_FALSE(form->Timer1().enabled());
+    EXPECT_EQ(form->fkey(65), 65);
+    EXPECT_EQ(form->fkey(113), 0);
+    EXPECT_TRUE(form->Timer1().enabled());
+}
+
+namespace {
+// A window of the test's own, painted one known colour, to sample from.
+class Patch {
+public:
+    Patch(COLORREF colour, int x, int y) : brush_(CreateSolidBrush(colour)) {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hbrBackground = brush_.get();
+        wc.lpszClassName = "PickerTestPatch";
+        RegisterClassA(&wc);
+        wnd_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "PickerTestPatch", "", WS_POPUP,
+                               x, y, 120, 120, nullptr, nullptr, wc.hInstance, nullptr);
+        ShowWindow(wnd_, SW_SHOWNOACTIVATE);
+        UpdateWindow(wnd_);
+        settle(100);
+    }
+    ~Patch() {
+        DestroyWindow(wnd_);
+        UnregisterClassA("PickerTestPatch", GetModuleHandleA(nullptr));
+    }
+
+private:
+    util::UniqueBrush brush_;
+    HWND wnd_;
+};
+}  // namespace
+
+TEST_F(MainWindow, SamplingFollowsThePixelUnderThePointer) {
+    start();
+    const COLORREF c = RGB(0x99, 0x66, 0x33);  // stored as 0x00336699
+    Patch patch(c, 700, 500);
+    testing_support::moveCursor(760, 560);
+    pressKey(VK_F2, form->control(FrmMain::Text1).hwnd());
+    ASSERT_TRUE(form->Timer1().enabled());
+    EXPECT_TRUE(ui::pumpUntil([&] { return form->currentColor() == 0x336699; }, 3000))
+        << std::hex << form->currentColor();
+    EXPECT_EQ(text(), "336699");
+    EXPECT_EQ(selection(), std::make_pair(DWORD{0}, DWORD{6}));
+    EXPECT_EQ(GetFocus(), form->control(FrmMain::Text1).hwnd()) << "every tick gives the text box the focus";
+
+    // Switched off, the swatch stays whatever the pointer goes over.
+    pressKey(VK_F2, form->control(FrmMain::Text1).hwnd());
+    testing_support::moveCursor(5, 5);
+    settle(300);
+    EXPECT_EQ(form->currentColor(), 0x336699);
+}
+
+TEST_F(MainWindow, TheTextFollowsTheStoredStyleOnEveryUpdate) {
+    start();
+    form->control(FrmMain::Check1).setValue(true);
+    const struct {
+        const char* style;
+        COLORREF colour;
+        const char* expected;
+    } rows[] = {{"0", 255, "= &H0000FF"},          {"1", 0x336699, "=\"#336699\""}, {"2", 0xFF0000, "FF0000"},
+                {"3", 0x336699, "3368601"},        {"4", 255, " 377"},               {"5", 0x336699, " 153, 102, 51"},
+                {"02", 256, "100"},                {"6", 0, "0"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.style);
+        store.setString("Style", row.style, "Options");
+        setColour(row.colour);
+        form->UpdateText();
+        EXPECT_EQ(text(), row.expected);
+        const auto sel = selection();
+        EXPECT_EQ(sel.first, 0u);
+        EXPECT_EQ(sel.second, std::string(row.expected).size());
+    }
+    EXPECT_EQ(selectedStyle(), 2) << "the buttons are never consulted";
+}
+
+TEST_F(MainWindow, ChoosingAStyleSavesItAndKeepsTheFocusInTheText) {
+    start();
+    form->control(FrmMain::Check1).setValue(true);
+    setColour(255);
+    click(form->control(FrmMain::optStyle0 + 3).hwnd());
+    EXPECT_EQ(store.getString("Style", "Options"), "3");
+    EXPECT_EQ(text(), "255");
+    EXPECT_EQ(GetFocus(), form->control(FrmMain::Text1).hwnd());
+    click(form->control(FrmMain::optStyle0).hwnd());
+    EXPECT_EQ(text(), "= &H0000FF");
+}
+
+TEST_F(MainWindow, ChooseHandsTheDialogItsRecordAndTakesTheResult) {
+    start();
+    form->control(FrmMain::Check1).setValue(true);
+    rec.dialogAnswer = TRUE;
+    rec.dialogColour = 0x336699;
+    click(form->control(FrmMain::Command1).hwnd());
+    ASSERT_EQ(rec.dialogs.size(), 1u);
+    const CHOOSECOLORA& cc = rec.dialogs[0];
+    EXPECT_EQ(cc.lStructSize, sizeof(CHOOSECOLORA));
+    EXPECT_EQ(cc.hwndOwner, form->hwnd());
+    EXPECT_EQ(cc.hInstance, nullptr);
+    EXPECT_EQ(cc.rgbResult, 0u);
+    EXPECT_EQ(cc.Flags, 0u);
+    EXPECT_EQ(cc.lCustData, 0);
+    EXPECT_EQ(cc.lpfnHook, nullptr);
+    EXPECT_EQ(cc.lpTemplateName, nullptr);
+    EXPECT_EQ(rec.customColours[0], std::vector<COLORREF>(16, 0));
+    EXPECT_EQ(form->currentColor(), 0x336699);
+    EXPECT_EQ(text(), "336699");
+
+    // Cancelled: black, and the custom colours start from zero again.
+    rec.dialogAnswer = FALSE;
+    click(form->control(FrmMain::Command1).hwnd());
+    ASSERT_EQ(rec.dialogs.size(), 2u);
+    EXPECT_EQ(rec.customColours[1], std::vector<COLORREF>(16, 0));
+    EXPECT_EQ(form->currentColor(), 0);
+    EXPECT_EQ(text(), "000000");
+}
+
+TEST_F(MainWindow, ChooseWhileSamplingLastsUntilTheNextTick) {
+    start();
+    form->control(FrmMain::Check1).setValue(true);
+    Patch patch(RGB(0x10, 0x20, 0x30), 700, 500);
+    testing_support::moveCursor(760, 560);
+    rec.dialogAnswer = TRUE;
+    rec.dialogColour = 0x0000FF;
+    pressKey(VK_F2, form->control(FrmMain::Text1).hwnd());
+    form->Command1_Click();
+    EXPECT_EQ(form->currentColor(), 0x0000FF);
+    EXPECT_TRUE(ui::pumpUntil([&] { return form->currentColor() == 0x302010; }, 3000)) << std::hex << form->currentColor();
+}
+
+TEST_F(MainWindow, SizeToggleSavesAndAppliesBothSizes) {
+    start();
+    const RECT before = frame();
+    click(form->control(FrmMain::Check1).hwnd());
+    RECT r = frame();
+    EXPECT_EQ(r.right - r.left, ui::toPixelsX(4185));
+    EXPECT_EQ(r.bottom - r.top, ui::toPixelsY(2610));
+    EXPECT_EQ(r.left, before.left);
+    EXPECT_EQ(r.top, before.top);
+    EXPECT_EQ(store.getString("Window", "Options"), "1");
+    click(form->control(FrmMain::Check1).hwnd());
+    r = frame();
+    EXPECT_EQ(r.right - r.left, ui::toPixelsX(2580));
+    EXPECT_EQ(r.bottom - r.top, ui::toPixelsY(720));
+    EXPECT_EQ(store.getString("Window", "Options"), "0");
+}
+
+TEST_F(MainWindow, StayOnTopFollowsTheStoredChoice) {
+    start();
+    form->control(FrmMain::Check1).setValue(true);
+    click(form->control(FrmMain::Check2).hwnd());
+    EXPECT_TRUE(topmost());
+    EXPECT_EQ(store.getString("OnTop", "Options"), "1");
+    click(form->control(FrmMain::Check2).hwnd());
+    EXPECT_FALSE(topmost());
+    EXPECT_EQ(store.getString("OnTop", "Options"), "0");
+}
+
+TEST_F(MainWindow, F1AndTheHelpButtonAskForTheHelpFileBesideTheProgram) {
+    start();
+    form->control(FrmMain::Check1).setValue(true);
+    pressKey(VK_F1, form->control(FrmMain::Text1).hwnd());
+    click(form->control(FrmMain::Command2_0).hwnd());
+    settle();
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path);
+    folder.resize(folder.find_last_of('\\'));
+    EXPECT_EQ(rec.helpRequests, (std::vector<std::string>{folder + "\\ravlin.hlp", folder + "\\ravlin.hlp"}));
+    EXPECT_FALSE(form->Timer1().enabled());
+}
+
+TEST_F(MainWindow, ExitEndsAtOnceAndSavesNothing) {
+    start();
+    form->control(FrmMain::Check1).setValue(true);
+    click(form->control(FrmMain::cmdExit).hwnd());
+    EXPECT_EQ(rec.exits, std::vector<UINT>{0});
+    EXPECT_FALSE(store.hasValue("Top", "Options"));
+    EXPECT_FALSE(store.hasValue("Left", "Options"));
+}
+
+TEST_F(MainWindow, ClosingSavesTopThenLeftInTwips) {
+    start();
+    SetWindowPos(form->hwnd(), nullptr, 100, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    PostMessageA(form->hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    settle();
+    EXPECT_FALSE(form->created());
+    EXPECT_EQ(store.getString("Top", "Options"), std::to_string(std::lround(ui::toTwipsY(200))));
+    EXPECT_EQ(store.getString("Left", "Options"), std::to_string(std::lround(ui::toTwipsX(100))));
+    EXPECT_TRUE(rec.exits.empty());
+}
+
+TEST_F(MainWindow, TwoCopiesShareTheStore) {
+    start();
+    FrmMain other(kApp);
+    other.Form_Load();
+    setColour(255);
+    other.control(FrmMain::Picture1).setBackColor(255);
+    form->control(FrmMain::optStyle0 + 3).setValue(true);
+    other.UpdateText();
+    EXPECT_EQ(other.control(FrmMain::Text1).text(), "255");
+    EXPECT_TRUE(other.control(FrmMain::optStyle0 + 2).value());
+}
