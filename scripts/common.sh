@@ -1,0 +1,34 @@
+# Shared by the scripts: where things are built, and which Windows build this
+# machine can run under Wine.
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# 32-bit Windows programs need a kernel that runs 32-bit code; some virtual
+# machines have none, and there the same sources are run as a 64-bit build.
+runnable_arch() {
+  if /lib/ld-linux.so.2 --version >/dev/null 2>&1; then echo i686; else echo x86_64; fi
+}
+
+wine_loader() {  # <arch>
+  if [ "$1" = i686 ]; then echo /usr/lib/wine/wine; else echo /usr/lib/wine/wine64; fi
+}
+
+# configure <arch> [cmake options...]: the build tree of one architecture.
+configure() {
+  local arch=$1
+  shift
+  local dir=$root/build/$arch
+  mkdir -p "$root/build"
+  cmake -S "$root" -B "$dir" --toolchain "$root/cmake/mingw-$arch.cmake" \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@" >"$dir.configure.log" 2>&1 ||
+    { cat "$dir.configure.log"; return 1; }
+}
+
+# compile <arch> [targets...]: builds quietly, showing the log only on failure.
+compile() {
+  local arch=$1
+  shift
+  local dir=$root/build/$arch targets=()
+  for t in "$@"; do targets+=(--target "$t"); done
+  cmake --build "$dir" -j"$(nproc)" "${targets[@]}" >"$dir.build.log" 2>&1 ||
+    { tail -n 60 "$dir.build.log"; return 1; }
+}

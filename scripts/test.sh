@@ -1,0 +1,18 @@
+#!/bin/bash
+# Installs what is missing, builds, and runs every test: the Windows tests
+# under Wine on a private virtual display, closing with CTest's summary.
+set -euo pipefail
+. "$(dirname "$0")/common.sh"
+bash "$root/scripts/setup.sh"
+
+arch=$(runnable_arch)
+if [ "$arch" != i686 ]; then
+  # The shipped 32-bit programs are still built, warning-free, every time.
+  echo "This machine runs no 32-bit code: testing the 64-bit build of the same sources."
+  configure i686 -DUTIL_TESTS=OFF
+  compile i686
+fi
+configure "$arch" -DUTIL_TESTS=ON
+compile "$arch"
+cd "$root/build/$arch"
+exec ctest --output-on-failure
