@@ -1,0 +1,464 @@
+// ostrel's window under Wine: real window, focus and geometry, and the click
+// handler reading the real machine-wide registry of the test prefix. The four
+// values it reads are saved before each test and put back byte for byte after.
+#include "../form1.h"
+#include "../value_text.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace std::literals;
+using ostrel::Form1;
+using ostrel::RegistryApi;
+using testing_support::click;
+using testing_support::pressKey;
+using testing_support::settle;
+
+namespace {
+
+constexpr std::array<const char*, 4> kNames = {"RegisteredOwner", "RegisteredOrganization", "Version",
+                                               "VersionNumber"};
+constexpr std::array<int, 4> kLabels = {Form1::Label1, Form1::Label2, Form1::Label3, Form1::Label4};
+
+// A value as the registry holds it: its type and exact data.
+struct Stored {
+    DWORD type = REG_NONE;
+    std::string bytes;
+    friend bool operator==(const Stored&, const Stored&) = default;
+};
+
+Stored Sz(std::string_view bytes) { return {REG_SZ, std::string(bytes)}; }
+Stored Dword(std::uint32_t n)
+{
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((n >> (8 * i)) & 0xff);
+    return {REG_DWORD, bytes};
+}
+
+std::string Describe(const std::optional<Stored>& s)
+{
+    if (!s) return "absent";
+    std::ostringstream os;
+    os << "type " << s->type << ", " << s->bytes.size() << " bytes:";
+    for (const char c : s->bytes) os << ' ' << std::hex << (static_cast<unsigned>(c) & 0xff);
+    return os.str();
+}
+
+// The key Form1 reads, opened by the test itself to arrange and restore it.
+class MachineKey {
+public:
+    MachineKey()
+    {
+        const LONG status = RegOpenKeyExA(Form1::kRoot, Form1::kKeyPath, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                                          key_.put());
+        if (status != ERROR_SUCCESS) ADD_FAILURE() << "cannot open the machine key: " << status;
+    }
+
+    explicit operator bool() const { return static_cast<bool>(key_); }
+
+    std::optional<Stored> Fetch(const char* name) const
+    {
+        DWORD type = 0, size = 0;
+        if (RegQueryValueExA(key_.get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+            return std::nullopt;
+        std::string buffer(size, '\0');
+        DWORD count = size;
+        if (RegQueryValueExA(key_.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()),
+                             &count) != ERROR_SUCCESS)
+            return std::nullopt;
+        buffer.resize(std::min(count, size));
+        return Stored{type, buffer};
+    }
+
+    // Exactly these bytes: the registry adds a terminator to a text when the
+    // byte after it is NUL, so a non-NUL byte follows them.
+    void Put(const char* name, const std::optional<Stored>& value) const
+    {
+        if (!value) {
+            const LONG status = RegDeleteValueA(key_.get(), name);
+            EXPECT_TRUE(status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND) << name << ": " << status;
+        } else {
+            std::string buffer = value->bytes + '\x55';
+            EXPECT_EQ(ERROR_SUCCESS, RegSetValueExA(key_.get(), name, 0, value->type,
+                                                    reinterpret_cast<const BYTE*>(buffer.data()),
+                                                    static_cast<DWORD>(value->bytes.size())))
+                << name;
+        }
+        EXPECT_EQ(Describe(value), Describe(Fetch(name))) << name << " was not stored as meant";
+    }
+
+private:
+    util::UniqueKey key_;
+};
+
+// Calls Form1 makes, forwarded to the real registry unless an open is refused.
+struct Recorder {
+    struct Open {
+        HKEY root;
+        std::string path;
+        DWORD options;
+        REGSAM access;
+        HKEY handleOnEntry;
+        LONG status;
+        HKEY result;
+    };
+    std::vector<Open> opens;
+    std::vector<std::string> probes;  // value names of queries without a buffer
+    std::vector<HKEY> closes;
+    LONG refuseOpen = ERROR_SUCCESS;  // nonzero: every open fails with it
+};
+
+Recorder* g_recorder = nullptr;
+
+LONG WINAPI RecordOpen(HKEY root, LPCSTR path, DWORD options, REGSAM access, PHKEY out)
+{
+    Recorder::Open call{root, path ? path : "<null>", options, access, *out, 0, nullptr};
+    // A refused open leaves the caller's handle variable alone, as the
+    // registry does when the rights asked for are denied.
+    call.status = g_recorder->refuseOpen != ERROR_SUCCESS ? g_recorder->refuseOpen
+                                                          : RegOpenKeyExA(root, path, options, access, out);
+    call.result = *out;
+    g_recorder->opens.push_back(call);
+    return call.status;
+}
+
+LONG WINAPI RecordQuery(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD count)
+{
+    if (data == nullptr) g_recorder->probes.push_back(name ? name : "<null>");
+    return RegQueryValueExA(key, name, reserved, type, data, count);
+}
+
+LONG WINAPI RecordClose(HKEY key)
+{
+    g_recorder->closes.push_back(key);
+    return RegCloseKey(key);
+}
+
+RegistryApi RecordingApi()
+{
+    RegistryApi api = ostrel::SystemRegistry();
+    api.openKey = &RecordOpen;
+    api.queryValue = &RecordQuery;
+    api.closeKey = &RecordClose;
+    return api;
+}
+
+class Form1Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(machine_);
+        for (std::size_t i = 0; i < kNames.size(); ++i) saved_[i] = machine_.Fetch(kNames[i]);
+        g_recorder = &recorder_;
+    }
+
+    void TearDown() override
+    {
+        form_.reset();
+        g_recorder = nullptr;
+        for (std::size_t i = 0; i < kNames.size(); ++i) {
+            machine_.Put(kNames[i], saved_[i]);
+            EXPECT_EQ(Describe(saved_[i]), Describe(machine_.Fetch(kNames[i]))) << kNames[i] << " not restored";
+        }
+    }
+
+    Form1& Start()
+    {
+        form_ = std::make_unique<Form1>(RecordingApi());
+        form_->Form_Load();
+        form_->show();
+        settle();
+        return *form_;
+    }
+
+    void Arrange(const std::array<std::optional<Stored>, 4>& values)
+    {
+        for (std::size_t i = 0; i < kNames.size(); ++i) machine_.Put(kNames[i], values[i]);
+    }
+
+    std::string Text(int id) const { return form_->control(id).text(); }
+    std::array<std::string, 4> Labels() const
+    {
+        return {Text(Form1::Label1), Text(Form1::Label2), Text(Form1::Label3), Text(Form1::Label4)};
+    }
+    HWND Button() const { return form_->control(Form1::Command1).hwnd(); }
+    void ClickButton() { click(Button()); }
+
+    MachineKey machine_;
+    std::array<std::optional<Stored>, 4> saved_;
+    Recorder recorder_;
+    std::unique_ptr<Form1> form_;
+};
+
+// ---------------------------------------------------------------- layout ----
+
+TEST_F(Form1Test, WindowSitsAtItsTwipsGeometry)
+{
+    Start();
+    EXPECT_EQ("ostrel", form_->caption());
+    RECT frame{};
+    GetWindowRect(form_->hwnd(), &frame);
+    EXPECT_EQ(ui::toPixelsX(375), frame.left);
+    EXPECT_EQ(ui::toPixelsY(1440), frame.top);
+    RECT client{};
+    GetClientRect(form_->hwnd(), &client);
+    EXPECT_EQ(ui::toPixelsX(7185), client.right);
+    EXPECT_EQ(ui::toPixelsY(1515), client.bottom);
+    // Frame and caption come on top of the client area, never out of it.
+    EXPECT_GT(frame.right - frame.left, client.right);
+    EXPECT_GT(frame.bottom - frame.top, client.bottom);
+    EXPECT_NE(0, SendMessageA(form_->hwnd(), WM_GETICON, ICON_SMALL, 0)) << "our own icon";
+}
+
+TEST_F(Form1Test, ControlsSitAtTheirTwipsGeometryWithTheirCaptions)
+{
+    Start();
+    POINT origin{0, 0};
+    ClientToScreen(form_->hwnd(), &origin);
+    const struct {
+        int id;
+        const char* className;
+        const char* caption;
+        int left, top, width, height;
+        bool border;
+    } rows[] = {
+        {Form1::Label1, "UtilLabel", "", 3120, 120, 2415, 255, true},
+        {Form1::Label2, "UtilLabel", "", 3120, 720, 2415, 255, true},
+        {Form1::Label3, "UtilLabel", "", 360, 360, 1215, 255, false},
+        {Form1::Command1, "Button", "Get the infos from the system registry !", 1920, 1080, 3015, 375, false},
+        {Form1::Label4, "UtilLabel", "", 360, 600, 1215, 255, false},
+        {Form1::Label5, "UtilLabel", "Name", 1680, 120, 1335, 255, false},
+        {Form1::Label6, "UtilLabel", "Organization", 1680, 720, 1335, 255, false},
+        {Form1::Label7, "UtilLabel", Form1::kCredit, 5640, 120, 1455, 1335, false},
+    };
+    HFONT formFont = form_->fontFor(form_->spec().font);
+    HWND previous = nullptr;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        HWND wnd = GetDlgItem(form_->hwnd(), row.id);
+        ASSERT_NE(nullptr, wnd);
+        // Tab order is creation order: each row comes right after the one before.
+        EXPECT_EQ(previous ? GetWindow(previous, GW_HWNDNEXT) : GetWindow(form_->hwnd(), GW_CHILD), wnd);
+        previous = wnd;
+        char cls[32] = {};
+        GetClassNameA(wnd, cls, sizeof cls);
+        EXPECT_STRCASEEQ(row.className, cls);
+        EXPECT_EQ(row.caption, testing_support::windowText(wnd));
+        RECT r{};
+        GetWindowRect(wnd, &r);
+        EXPECT_EQ(ui::toPixelsX(row.left), r.left - origin.x);
+        EXPECT_EQ(ui::toPixelsY(row.top), r.top - origin.y);
+        EXPECT_EQ(ui::toPixelsX(row.width), r.right - r.left);
+        EXPECT_EQ(ui::toPixelsY(row.height), r.bottom - r.top);
+        EXPECT_EQ(row.border, (GetWindowLongPtrA(wnd, GWL_STYLE) & WS_BORDER) != 0);
+        EXPECT_EQ(reinterpret_cast<LRESULT>(formFont), SendMessageA(wnd, WM_GETFONT, 0, 0));
+        const ui::Control& c = form_->control(row.id);
+        EXPECT_EQ(ui::kDefaultColor, c.foreColor());
+        EXPECT_EQ(ui::kDefaultColor, c.backColor());
+    }
+    EXPECT_EQ(nullptr, GetWindow(previous, GW_HWNDNEXT));
+}
+
+TEST_F(Form1Test, CreditWrapsInsideItsLabel)
+{
+    Start();
+    const ui::Control& label = form_->control(Form1::Label7);
+    RECT inside{};
+    GetClientRect(label.hwnd(), &inside);
+    util::WindowDC dc = util::WindowDC::ofClient(label.hwnd());
+    util::SelectObjectScope font(dc.get(), label.font());
+    const std::string text = label.text();
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        SIZE size{};
+        GetTextExtentPoint32A(dc.get(), word.c_str(), static_cast<int>(word.size()), &size);
+        EXPECT_LE(size.cx, inside.right) << "\"" << word << "\" would be cut off";
+    }
+    RECT needed{0, 0, inside.right, 0};
+    DrawTextA(dc.get(), text.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    EXPECT_GT(needed.bottom, 0);
+    EXPECT_LE(needed.bottom, inside.bottom) << "the last lines would fall off the label";
+    EXPECT_NE(std::string::npos, text.find("Utilities Project"));
+    EXPECT_NE(std::string::npos, text.find("example.org"));
+}
+
+// The layout was measured for the real MS Sans Serif; a substitute font may
+// be wider and says nothing about the program.
+TEST_F(Form1Test, OneLineCaptionsFitTheirControls)
+{
+    Start();
+    util::WindowDC dc = util::WindowDC::ofClient(form_->hwnd());
+    util::SelectObjectScope font(dc.get(), form_->fontFor(form_->spec().font));
+    char face[LF_FACESIZE] = {};
+    GetTextFaceA(dc.get(), sizeof face, face);
+    if (lstrcmpiA(face, "MS Sans Serif") != 0)
+        GTEST_SKIP() << "MS Sans Serif is not installed here; the system draws with \"" << face << "\"";
+    for (const int id : {Form1::Command1, Form1::Label5, Form1::Label6}) {
+        const std::string text = form_->control(id).text();
+        SIZE size{};
+        GetTextExtentPoint32A(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
+        RECT inside{};
+        GetClientRect(form_->control(id).hwnd(), &inside);
+        // A push button draws its caption inside a raised edge and a focus rectangle.
+        const int margin = id == Form1::Command1 ? 2 * (GetSystemMetrics(SM_CXEDGE) + 1) : 0;
+        EXPECT_LE(size.cx, inside.right - margin) << "\"" << text << "\" would be cut off";
+    }
+}
+
+// ----------------------------------------------------------------- focus ----
+
+TEST_F(Form1Test, ButtonHoldsTheFocusAndLabelsAreEmptyAtStart)
+{
+    Arrange({Sz("Someone\0"sv), Sz("Somewhere\0"sv), Sz("Name\0"sv), Sz("1.2.3\0"sv)});
+    Start();
+    EXPECT_EQ(Button(), GetFocus());
+    EXPECT_EQ(form_->hwnd(), GetForegroundWindow());
+    for (const int id : kLabels) EXPECT_EQ("", Text(id)) << id;
+    EXPECT_TRUE(recorder_.opens.empty()) << "nothing is read before the click";
+    // Labels never take the focus, so Tab and Shift+Tab stay on the button.
+    pressKey(VK_TAB);
+    EXPECT_EQ(Button(), GetFocus());
+    click(form_->control(Form1::Label1).hwnd());
+    EXPECT_EQ(Button(), GetFocus());
+}
+
+// ----------------------------------------------------------------- click ----
+
+struct ClickCase {
+    const char* label;
+    std::array<std::optional<Stored>, 4> stored;
+    std::array<const char*, 4> shown;
+};
+
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.label; }
+
+class Command1ClickTest : public Form1Test, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(Command1ClickTest, ShowsTheFourValuesAsReadNow)
+{
+    const ClickCase& c = GetParam();
+    Arrange(c.stored);
+    Start();
+    ClickButton();
+    const std::array<std::string, 4> expected = {c.shown[0], c.shown[1], c.shown[2], c.shown[3]};
+    EXPECT_EQ(expected, Labels());
+    EXPECT_EQ(4u, recorder_.probes.size()) << "one read per value, however it ends";
+
+    // The button stays as it was, and so does the rest of the window.
+    EXPECT_TRUE(form_->control(Form1::Command1).enabled());
+    EXPECT_EQ(Button(), GetFocus());
+    EXPECT_EQ("Name", Text(Form1::Label5));
+    EXPECT_EQ("Organization", Text(Form1::Label6));
+    EXPECT_EQ(Form1::kCredit, Text(Form1::Label7));
+    EXPECT_EQ("ostrel", form_->caption());
+}
+
+const ClickCase kClickCases[] = {
+    {"TextsWithTerminators",
+     {Sz("Ada Lovelace\0"sv), Sz("Analytical Engines Ltd\0"sv), Sz("Windows 95\0"sv), Sz("4.00.950\0"sv)},
+     {"Ada Lovelace", "Analytical Engines Ltd", "Windows 95", "ver. 4.00.950"}},
+    {"TextsWithoutTerminators",
+     {Sz("Ada"sv), Sz("Engines"sv), Sz("Windows NT"sv), Sz("4.0"sv)},
+     {"Ada", "Engines", "Windows NT", "ver. 4.0"}},
+    {"NoVersionNumber",
+     {Sz("Ada\0"sv), Sz("Engines\0"sv), Sz("Windows 98\0"sv), std::nullopt},
+     {"Ada", "Engines", "Windows 98", "ver. "}},
+    {"NothingStored", {std::nullopt, std::nullopt, std::nullopt, std::nullopt}, {"", "", "", "ver. "}},
+    {"EmptyTexts", {Sz(""sv), Sz("\0"sv), Sz(""sv), Sz("\0"sv)}, {"", "", "", "ver. "}},
+    {"NumberUnderVersion",
+     {Sz("Ada\0"sv), Sz("Engines\0"sv), Dword(1998), Sz("4.10.1998\0"sv)},
+     {"Ada", "Engines", "1998", "ver. 4.10.1998"}},
+    {"AllBitsSetUnderVersion",
+     {std::nullopt, std::nullopt, Dword(0xffffffffu), Dword(0)},
+     {"", "", "-1", "ver. 0"}},
+    {"NumbersEverywhere",
+     {Dword(0x80000000u), Dword(0x7fffffffu), Dword(0xfffffffeu), Dword(0xffffffffu)},
+     {"-2147483648", "2147483647", "-2", "ver. -1"}},
+    {"OtherTypesComeBackEmpty",
+     {Stored{REG_BINARY, "Ada\0"s}, Stored{REG_EXPAND_SZ, "%WINDIR%\0"s}, Stored{REG_MULTI_SZ, "a\0b\0\0"s},
+      Stored{REG_QWORD, "\x01\0\0\0\0\0\0\0"s}},
+     {"", "", "", "ver. "}},
+    // A window text ends at its first NUL; so does the label's.
+    {"EmbeddedNul", {Sz("Ada\0Byron\0"sv), Sz("\0hidden"sv), Sz("Windows\0"sv), Sz("4\0.0"sv)},
+     {"Ada", "", "Windows", "ver. 4"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Values, Command1ClickTest, ::testing::ValuesIn(kClickCases),
+                         [](const auto& param) { return std::string(param.param.label); });
+
+TEST_F(Form1Test, EachClickOpensAndClosesTheKeyOncePerValue)
+{
+    Arrange({Sz("Ada\0"sv), std::nullopt, Dword(7), Sz("4.0\0"sv)});
+    Start();
+    ClickButton();
+    ASSERT_EQ(4u, recorder_.opens.size());
+    for (const auto& open : recorder_.opens) {
+        EXPECT_EQ(HKEY_LOCAL_MACHINE, open.root);
+        EXPECT_EQ("SOFTWARE\\Microsoft\\Windows\\CurrentVersion", open.path);
+        EXPECT_EQ(0u, open.options);
+        EXPECT_EQ(0x3Fu, open.access);
+        EXPECT_EQ(nullptr, open.handleOnEntry);
+        EXPECT_EQ(ERROR_SUCCESS, open.status);
+    }
+    EXPECT_EQ(std::vector<std::string>(kNames.begin(), kNames.end()), recorder_.probes);
+    ASSERT_EQ(4u, recorder_.closes.size());
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(recorder_.opens[i].result, recorder_.closes[i]) << i;
+}
+
+TEST_F(Form1Test, SecondClickReplacesTheLabels)
+{
+    Arrange({Sz("Ada Lovelace\0"sv), Sz("Engines\0"sv), Sz("Windows 95\0"sv), Sz("4.00.950\0"sv)});
+    Start();
+    ClickButton();
+    const auto first = Labels();
+    ClickButton();
+    EXPECT_EQ(first, Labels()) << "the same values give the same texts";
+
+    // Shorter, missing and changed values: nothing of the earlier texts stays.
+    Arrange({Sz("Bo\0"sv), std::nullopt, Dword(98), Sz("4\0"sv)});
+    ClickButton();
+    EXPECT_EQ((std::array<std::string, 4>{"Bo", "", "98", "ver. 4"}), Labels());
+    EXPECT_EQ(12u, recorder_.opens.size());
+}
+
+TEST_F(Form1Test, SpaceBarOnTheFocusedButtonClicksIt)
+{
+    Arrange({Sz("Ada\0"sv), Sz("Engines\0"sv), Sz("Windows 95\0"sv), Sz("4.00.950\0"sv)});
+    Start();
+    ASSERT_EQ(Button(), GetFocus());
+    pressKey(VK_SPACE);
+    EXPECT_EQ((std::array<std::string, 4>{"Ada", "Engines", "Windows 95", "ver. 4.00.950"}), Labels());
+}
+
+TEST_F(Form1Test, KeyThatCannotBeOpenedEmptiesEveryLabel)
+{
+    Arrange({Sz("Ada\0"sv), Sz("Engines\0"sv), Sz("Windows 95\0"sv), Sz("4.00.950\0"sv)});
+    Start();
+    ClickButton();
+    ASSERT_EQ("Ada", Text(Form1::Label1));
+
+    // The registry itself would refuse a user without the rights of mask 0x3F;
+    // Wine's administrator never is, so the refusal comes from the seam.
+    recorder_.opens.clear();
+    recorder_.probes.clear();
+    recorder_.closes.clear();
+    recorder_.refuseOpen = ERROR_ACCESS_DENIED;
+    ClickButton();
+    EXPECT_EQ((std::array<std::string, 4>{"", "", "", "ver. "}), Labels());
+    EXPECT_EQ(4u, recorder_.opens.size());
+    for (const auto& open : recorder_.opens) EXPECT_EQ(nullptr, open.result);
+    EXPECT_TRUE(recorder_.closes.empty()) << "no handle to close";
+    EXPECT_TRUE(form_->control(Form1::Command1).enabled());
+}
+
+}  // namespace
