@@ -6,6 +6,12 @@
 //   winprobe text <caption> <id>        a control's text
 //   winprobe sel <caption> <id>         a text box's selection: start end
 //   winprobe state <caption>            visible enabled topmost (0/1 each)
+//   winprobe shown <caption> [ms]       wait until a visible window with the caption exists
+//   winprobe hidden <caption> [ms]      wait until no such window is visible
+//   winprobe post <caption> <id> <msg> <wparam> <lparam>
+//                                       post a message to a control (id 0: the window)
+// A caption of the form class:<name> names a top-level window by its class
+// instead, e.g. class:#32768 for a popup menu.
 #include <windows.h>
 
 #include <cstdio>
@@ -14,7 +20,29 @@
 
 namespace {
 
-HWND find(const char* caption) { return FindWindowA(nullptr, caption); }
+bool byClass(const char* caption) { return std::strncmp(caption, "class:", 6) == 0; }
+
+HWND find(const char* caption) {
+    return byClass(caption) ? FindWindowA(caption + 6, nullptr) : FindWindowA(nullptr, caption);
+}
+
+// The first visible top-level window with the caption (or class), if any.
+HWND findVisible(const char* caption) {
+    HWND w = nullptr;
+    while ((w = byClass(caption) ? FindWindowExA(nullptr, w, caption + 6, nullptr)
+                                 : FindWindowExA(nullptr, w, nullptr, caption)) != nullptr)
+        if (IsWindowVisible(w)) return w;
+    return nullptr;
+}
+
+bool waitVisible(const char* caption, DWORD ms, bool visible) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if ((findVisible(caption) != nullptr) == visible) return true;
+        if (GetTickCount() - start > ms) return false;
+        Sleep(50);
+    }
+}
 
 HWND waitFor(const char* caption, DWORD ms, bool present) {
     const DWORD start = GetTickCount();
@@ -37,13 +65,43 @@ HWND target(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: winprobe wait|gone|rect|text|sel|state <caption> [arg]\n");
+        std::fprintf(stderr, "usage: winprobe wait|gone|shown|hidden|rect|text|sel|state|post <caption> [arg]\n");
         return 2;
     }
     const char* cmd = argv[1];
     const DWORD ms = argc > 3 ? static_cast<DWORD>(std::atoi(argv[3])) : 10000;
     if (!std::strcmp(cmd, "wait")) return waitFor(argv[2], ms, true) ? 0 : 1;
     if (!std::strcmp(cmd, "gone")) return waitFor(argv[2], ms, false) ? 0 : 1;
+    if (!std::strcmp(cmd, "shown")) return waitVisible(argv[2], ms, true) ? 0 : 1;
+    if (!std::strcmp(cmd, "hidden")) return waitVisible(argv[2], ms, false) ? 0 : 1;
+    if (!std::strcmp(cmd, "rect") && byClass(argv[2])) {
+        // A class names a top-level window: the visible one when there is one.
+        HWND w = findVisible(argv[2]);
+        if (!w) w = find(argv[2]);
+        if (!w) {
+            std::fprintf(stderr, "winprobe: no window \"%s\"\n", argv[2]);
+            return 1;
+        }
+        RECT r{};
+        GetWindowRect(w, &r);
+        std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+        std::fflush(stdout);
+        return 0;
+    }
+    if (!std::strcmp(cmd, "post")) {
+        if (argc < 7) return 2;
+        HWND w = find(argv[2]);
+        const int id = std::atoi(argv[3]);
+        if (w && id) w = GetDlgItem(w, id);
+        if (!w) {
+            std::fprintf(stderr, "winprobe: no window \"%s\"\n", argv[2]);
+            return 1;
+        }
+        const auto msg = static_cast<UINT>(std::strtoul(argv[4], nullptr, 0));
+        const auto wp = static_cast<WPARAM>(std::strtoull(argv[5], nullptr, 0));
+        const auto lp = static_cast<LPARAM>(std::strtoll(argv[6], nullptr, 0));
+        return PostMessageA(w, msg, wp, lp) ? 0 : 1;
+    }
     HWND w = target(argc, argv);
     if (!w) {
         std::fprintf(stderr, "winprobe: no window \"%s\"\n", argv[2]);
