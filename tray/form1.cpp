@@ -1,0 +1,202 @@
+#include "form1.h"
+
+#include "effects.h"
+#include "form2.h"
+#include "resource.h"
+#include "tray_icon.h"
+
+namespace tray {
+
+namespace {
+
+using ui::ControlSpec;
+using ui::Kind;
+
+const ui::FontSpec kBold{.face = "MS Sans Serif", .points = 8.25, .bold = true};
+
+// Tab order follows the reading order of the focusable controls; the picture
+// box only carries the icon and takes no keyboard.
+const ControlSpec kControls[] = {
+    {.kind = Kind::Label, .id = Form1::Label5_0, .caption = "Select an Icon", .left = 120, .top = 120,
+     .width = 1155, .height = 195, .tabIndex = 10},
+    {.kind = Kind::ImageBox, .id = Form1::Image1_0 + 0, .left = 1380, .top = 120, .width = 480, .height = 480,
+     .tabIndex = 11, .iconResource = IDI_TRAY_INFO},
+    {.kind = Kind::ImageBox, .id = Form1::Image1_0 + 1, .left = 1980, .top = 120, .width = 480, .height = 480,
+     .tabIndex = 12, .iconResource = IDI_TRAY_WARNING},
+    {.kind = Kind::ImageBox, .id = Form1::Image1_0 + 2, .left = 2580, .top = 120, .width = 480, .height = 480,
+     .tabIndex = 13, .iconResource = IDI_TRAY_QUESTION},
+    {.kind = Kind::ImageBox, .id = Form1::Image1_0 + 3, .left = 3180, .top = 120, .width = 480, .height = 480,
+     .tabIndex = 14, .iconResource = IDI_TRAY_ERROR},
+    {.kind = Kind::OptionButton, .id = Form1::Option1_0 + 0, .caption = "Option1", .left = 1500, .top = 600,
+     .width = 255, .height = 255, .tabIndex = 1, .value = true},
+    {.kind = Kind::OptionButton, .id = Form1::Option1_0 + 1, .caption = "Option1", .left = 2100, .top = 600,
+     .width = 255, .height = 255, .tabIndex = 2},
+    {.kind = Kind::OptionButton, .id = Form1::Option1_0 + 2, .caption = "Option1", .left = 2700, .top = 600,
+     .width = 255, .height = 255, .tabIndex = 3},
+    {.kind = Kind::OptionButton, .id = Form1::Option1_0 + 3, .caption = "Option1", .left = 3300, .top = 600,
+     .width = 255, .height = 255, .tabIndex = 4},
+    {.kind = Kind::CheckBox, .id = Form1::chkFlash, .caption = "Flash", .left = 180, .top = 600, .width = 795,
+     .height = 255, .tabIndex = 0},
+    {.kind = Kind::Label, .id = Form1::Label6, .caption = "Tooltip in Tray:", .left = 120, .top = 1020,
+     .width = 2055, .height = 195, .tabIndex = 15},
+    {.kind = Kind::TextBox, .id = Form1::txtTip, .caption = "This is the tooltip", .left = 60, .top = 1200,
+     .width = 3015, .height = 315, .tabIndex = 5, .maxLength = 63},
+    {.kind = Kind::CommandButton, .id = Form1::cmdChangeTip, .caption = "Change", .left = 3120, .top = 1200,
+     .width = 735, .height = 315, .tabIndex = 6},
+    {.kind = Kind::PictureBox, .id = Form1::Picture1, .left = 120, .top = 1620, .width = 375, .height = 315,
+     .tabIndex = 9, .border = true, .tabStop = false},
+    {.kind = Kind::Label, .id = Form1::Label5_1, .caption = "This is the Picturebox that recieves the messages",
+     .left = 540, .top = 1680, .width = 3855, .height = 195, .tabIndex = 16},
+    {.kind = Kind::Label, .id = Form1::Label5_2, .caption = "This is a gray icon used for the flash ", .left = 1800,
+     .top = 2100, .width = 2595, .height = 195, .tabIndex = 17},
+    {.kind = Kind::ImageBox, .id = Form1::Image2, .left = 4500, .top = 1920, .width = 540, .height = 540,
+     .tabIndex = 18, .border = true, .iconResource = IDI_TRAY_GRAY},
+    {.kind = Kind::Label, .id = Form1::Label5_3,
+     .caption = "pellock, by the Utilities Project", .left = 60, .top = 2460,
+     .width = 3855, .height = 255, .tabIndex = 19},
+    {.kind = Kind::Label, .id = Form1::Label5_4, .caption = "https://www.example.org/", .left = 60, .top = 2700,
+     .width = 3855, .height = 255, .tabIndex = 20, .font = kBold},
+    {.kind = Kind::CommandButton, .id = Form1::cmdClose, .caption = "Close", .left = 4080, .top = 60,
+     .width = 1095, .height = 375, .tabIndex = 7},
+    {.kind = Kind::CommandButton, .id = Form1::cmdUnload, .caption = "Unload", .left = 4080, .top = 540,
+     .width = 1095, .height = 375, .tabIndex = 8},
+};
+
+ui::FormSpec formSpec() {
+    return ui::FormSpec{.caption = Form1::kCaption,
+                        .clientWidth = 5265,
+                        .clientHeight = 2970,
+                        .border = ui::Border::FixedDialog,
+                        .minMaxBoxes = false,
+                        .taskbarButton = false,
+                        .placement = ui::Placement::At,
+                        .left = 1425,
+                        .top = 2250};
+}
+
+}  // namespace
+
+Form1::Form1() : ui::Form(formSpec()) {}
+
+Form1::~Form1() = default;
+
+void Form1::Form_Load() {
+    create(kControls);
+    addShape({.rectangle = true, .x1 = 60, .y1 = 60, .x2 = 3855, .y2 = 915, .color = ui::kSystemWindowText});
+    timer1_ = &addTimer(kFlashTimer, 1000, true);
+    timer1_->onTick = [this] { Timer1_Timer(); };
+    // The shell tells every top-level window when its taskbar starts anew.
+    taskbarCreated_ = RegisterWindowMessageA("TaskbarCreated");
+
+    onUnload = [this] {
+        Form_Unload();
+        return false;
+    };
+    for (int i = 0; i < 4; ++i) {
+        control(Option1_0 + i).onClick = [this, i] { Option1_Click(i); };
+        control(Image1_0 + i).onClick = [this, i] { Image1_Click(i); };
+    }
+    control(cmdChangeTip).onClick = [this] { cmdChangeTip_Click(); };
+    control(Picture1).onMouseDown = [this](const ui::MouseEvent& e) { Picture1_MouseDown(e); };
+    control(cmdClose).onClick = [this] { cmdClose_Click(); };
+    control(cmdUnload).onClick = [this] { cmdUnload_Click(); };
+
+    shownIcon_ = iconOf(0);
+    shownTip_ = control(txtTip).text();
+    notify(NIM_ADD, addRecord(iconOwner(), shownIcon_, shownTip_));
+    hide();
+}
+
+HICON Form1::iconOf(int index) const { return control(Image1_0 + index).icon(); }
+HICON Form1::grayIcon() const { return control(Image2).icon(); }
+
+void Form1::notify(DWORD message, NOTIFYICONDATAA record) { effects::current().notifyIcon(message, &record); }
+
+void Form1::setIcon(HICON icon) {
+    shownIcon_ = icon;
+    notify(NIM_MODIFY, iconRecord(iconOwner(), icon));
+}
+
+void Form1::Option1_Click(int Index) {
+    currentIcon_ = static_cast<short>(Index);
+    setIcon(iconOf(Index));
+}
+
+void Form1::Image1_Click(int Index) {
+    // Like a user's click, this runs Option1_Click only when the button was not selected.
+    control(Option1_0 + Index).setValue(true);
+}
+
+void Form1::cmdChangeTip_Click() {
+    shownTip_ = control(txtTip).text();
+    notify(NIM_MODIFY, tipRecord(iconOwner(), shownTip_));
+}
+
+void Form1::Timer1_Timer() {
+    const FlashStep step = flashStep(control(chkFlash).value(), chosenIconShown_);
+    if (step.show == FlashIcon::Gray) setIcon(grayIcon());
+    if (step.show == FlashIcon::Chosen) setIcon(iconOf(currentIcon_));
+    chosenIconShown_ = step.chosenShownAfter;
+}
+
+void Form1::Picture1_MouseDown(const ui::MouseEvent& e) {
+    // The shell's reports look like button presses that never see a release;
+    // the capture such a press takes would swallow the next real click here.
+    if (GetCapture() == iconOwner()) ReleaseCapture();
+    if (e.button != 1) return;
+    switch (decodeNotification(e.raw)) {
+    case IconAction::OpenMenu:
+        MyPopupmenu();
+        break;
+    case IconAction::ShowWindow:
+        show();  // shows, brings to the front and gives the keyboard to the window
+        break;
+    case IconAction::None:
+        break;
+    }
+}
+
+void Form1::cmdClose_Click() { hide(); }
+
+void Form1::cmdUnload_Click() { unload(); }
+
+void Form1::Form_Unload() {
+    notify(NIM_DELETE, deleteRecord(iconOwner()));
+    effects::current().exitProcess(0);
+}
+
+Form2& Form1::menuWindow() {
+    if (!form2_ || !form2_->created()) {
+        form2_ = std::make_unique<Form2>(*this);
+        form2_->Load();
+    }
+    return *form2_;
+}
+
+void Form1::MyPopupmenu() { popupMenuAt(FindWindowA("Shell_TrayWnd", nullptr)); }
+
+void Form1::popupMenuAt(HWND taskbar) {
+    Form2& owner = menuWindow();
+    HMENU popup = GetSubMenu(GetMenu(owner.hwnd()), 0);
+    if (!taskbar) return;
+    RECT r{};
+    GetWindowRect(taskbar, &r);
+    // The command, if any, is posted to the owner and runs after the menu has closed.
+    effects::current().trackPopupMenu(popup, TPM_RIGHTALIGN, r.right, r.bottom, 0, owner.hwnd(), nullptr);
+}
+
+void Form1::showFromMenu() { ShowWindow(hwnd(), SW_SHOW); }
+
+LRESULT Form1::handle(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == taskbarCreated_ && taskbarCreated_ != 0) {
+        notify(NIM_ADD, addRecord(iconOwner(), shownIcon_, shownTip_));
+        return 0;
+    }
+    if (msg == WM_ENDSESSION) {
+        if (wp) Form_Unload();
+        return 0;
+    }
+    return ui::Form::handle(msg, wp, lp);
+}
+
+}  // namespace tray

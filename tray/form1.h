@@ -1,0 +1,88 @@
+// The main window: chooses the notification icon, its tooltip and its
+// flashing, and owns the icon from start to end.
+#pragma once
+
+#include "ui.h"
+#include "win.h"
+
+#include <memory>
+#include <string>
+
+namespace tray {
+
+class Form2;
+
+class Form1 : public ui::Form {
+public:
+    enum Id {
+        Label5_0 = 100,  // Label5(0) .. Label5(4): see Label5_1 and on
+        Image1_0,        // Image1(0) .. Image1(3)
+        Option1_0 = Image1_0 + 4,  // Option1(0) .. Option1(3)
+        chkFlash = Option1_0 + 4,
+        Label6,
+        txtTip,
+        cmdChangeTip,
+        Picture1,
+        Label5_1,
+        Label5_2,
+        Image2,
+        Label5_3,
+        Label5_4,
+        cmdClose,
+        cmdUnload,
+    };
+    static constexpr UINT kFlashTimer = 1;
+    static constexpr const char* kCaption = "Dwelk Tray";
+
+    Form1();
+    ~Form1() override;
+
+    // Creates the window, adds the icon and leaves the window hidden.
+    void Form_Load();
+
+    void Option1_Click(int Index);
+    void Image1_Click(int Index);
+    void cmdChangeTip_Click();
+    void Timer1_Timer();
+    void Picture1_MouseDown(const ui::MouseEvent& e);
+    void cmdClose_Click();
+    void cmdUnload_Click();
+    // Deletes the icon and ends the program; the unload always goes ahead.
+    void Form_Unload();
+
+    // Opens the popup menu at the bottom right corner of the taskbar.
+    void MyPopupmenu();
+    // The same once the taskbar is known; none (null) opens nothing.
+    void popupMenuAt(HWND taskbar);
+
+    // What the menu's commands ask of this window.
+    void showFromMenu();
+
+    int CurrentIcon() const { return currentIcon_; }
+    bool ChosenIconShown() const { return chosenIconShown_; }
+    ui::Timer& Timer1() { return *timer1_; }
+    HICON iconOf(int index) const;  // the picture of Image1(index)
+    HICON grayIcon() const;         // the picture of Image2
+    // The menu's window, once the menu has been opened.
+    Form2* form2() const { return form2_.get(); }
+
+protected:
+    LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override;
+
+private:
+    HWND iconOwner() const { return control(Picture1).hwnd(); }
+    void notify(DWORD message, NOTIFYICONDATAA record);
+    void setIcon(HICON icon);
+    Form2& menuWindow();
+
+    short currentIcon_ = 0;
+    bool chosenIconShown_ = false;
+    ui::Timer* timer1_ = nullptr;
+    // What the shell was last told, to tell a re-created taskbar again.
+    HICON shownIcon_ = nullptr;
+    std::string shownTip_;
+    UINT taskbarCreated_ = 0;
+    std::unique_ptr<Form2> form2_;
+};
+
+}  // namespace tray

@@ -1,0 +1,8 @@
+#include "form1.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    tray::Form1 form1;
+    form1.quitOnDestroy = true;
+    form1.Form_Load();
+    return ui::run();
+}

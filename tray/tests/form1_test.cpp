@@ -1,0 +1,530 @@
+// The main window under Wine: real windows, focus, geometry and timers; the
+// shell's icon calls, the popup menu and the end of the process are recorded.
+#include "resource.h"
+#include "tray_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using tray::Form1;
+using tray_test::Expect;
+using tray_test::expectCall;
+using tray_test::tipField;
+using tray_test::TrayTest;
+using testing_support::click;
+using testing_support::settle;
+
+namespace {
+
+const std::string kStartTip = tipField("This is the tooltip");
+
+class MainWindow : public TrayTest {
+protected:
+    ui::Control& ctl(int id) { return form->control(id); }
+    void setFlash(bool on) { ctl(Form1::chkFlash).setValue(on); }
+    HWND frameOwner() { return GetWindow(form->hwnd(), GW_OWNER); }
+    bool insideForm(HWND w) { return w == form->hwnd() || IsChild(form->hwnd(), w); }
+};
+
+}  // namespace
+
+TEST_F(MainWindow, StartAddsTheIconAndHidesTheWindow) {
+    start();
+    ASSERT_EQ(calls.size(), 1u);
+    expectCall(calls[0], NIM_ADD, picture(),
+               {.flags = 7, .callback = 513, .icon = form->iconOf(0), .tip = &kStartTip});
+    EXPECT_NE(form->iconOf(0), nullptr);
+    EXPECT_TRUE(form->created());
+    EXPECT_FALSE(form->visible());
+    EXPECT_EQ(form->CurrentIcon(), 0);
+    EXPECT_FALSE(form->ChosenIconShown());
+    EXPECT_TRUE(ctl(Form1::Option1_0).value());
+    EXPECT_FALSE(ctl(Form1::chkFlash).value());
+    EXPECT_EQ(ctl(Form1::txtTip).text(), "This is the tooltip");
+    EXPECT_EQ(form->Timer1().interval(), 1000u);
+    EXPECT_TRUE(form->Timer1().enabled());
+    EXPECT_EQ(form->form2(), nullptr) << "the menu's window waits for the first opening";
+    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(exits.empty());
+}
+
+TEST_F(MainWindow, TheWindowAndItsControlsSitWhereTheTwipsSay) {
+    start();
+    EXPECT_EQ(form->caption(), "Dwelk Tray");
+    RECT frame{}, client{};
+    GetWindowRect(form->hwnd(), &frame);
+    GetClientRect(form->hwnd(), &client);
+    EXPECT_EQ(frame.left, ui::toPixelsX(1425));
+    EXPECT_EQ(frame.top, ui::toPixelsY(2250));
+    EXPECT_EQ(client.right, ui::toPixelsX(5265));
+    EXPECT_EQ(client.bottom, ui::toPixelsY(2970));
+
+    const LONG_PTR style = GetWindowLongPtrA(form->hwnd(), GWL_STYLE);
+    const LONG_PTR ex = GetWindowLongPtrA(form->hwnd(), GWL_EXSTYLE);
+    EXPECT_FALSE(style & WS_THICKFRAME) << "cannot be resized";
+    EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    EXPECT_TRUE(style & WS_SYSMENU) << "a close box";
+    EXPECT_TRUE(ex & WS_EX_DLGMODALFRAME);
+    EXPECT_FALSE(ex & WS_EX_APPWINDOW);
+    EXPECT_NE(frameOwner(), nullptr) << "an owned window has no taskbar button";
+
+    MapWindowPoints(form->hwnd(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+    const struct {
+        int id;
+        const char* text;
+        int left, top, width, height;
+    } rows[] = {
+        {Form1::Label5_0, "Select an Icon", 120, 120, 1155, 195},
+        {Form1::Image1_0 + 0, "", 1380, 120, 480, 480},
+        {Form1::Image1_0 + 1, "", 1980, 120, 480, 480},
+        {Form1::Image1_0 + 2, "", 2580, 120, 480, 480},
+        {Form1::Image1_0 + 3, "", 3180, 120, 480, 480},
+        {Form1::Option1_0 + 0, "Option1", 1500, 600, 255, 255},
+        {Form1::Option1_0 + 1, "Option1", 2100, 600, 255, 255},
+        {Form1::Option1_0 + 2, "Option1", 2700, 600, 255, 255},
+        {Form1::Option1_0 + 3, "Option1", 3300, 600, 255, 255},
+        {Form1::chkFlash, "Flash", 180, 600, 795, 255},
+        {Form1::Label6, "Tooltip in Tray:", 120, 1020, 2055, 195},
+        {Form1::txtTip, "This is the tooltip", 60, 1200, 3015, 315},
+        {Form1::cmdChangeTip, "Change", 3120, 1200, 735, 315},
+        {Form1::Picture1, "", 120, 1620, 375, 315},
+        {Form1::Label5_1, "This is the Picturebox that recieves the messages", 540, 1680, 3855, 195},
+        {Form1::Label5_2, "This is a gray icon used for the flash ", 1800, 2100, 2595, 195},
+        {Form1::Image2, "", 4500, 1920, 540, 540},
+        {Form1::Label5_3, "pellock, by the Utilities Project", 60, 2460, 3855,
+         255},
+        {Form1::Label5_4, "https://www.example.org/", 60, 2700, 3855, 255},
+        {Form1::cmdClose, "Close", 4080, 60, 1095, 375},
+        {Form1::cmdUnload, "Unload", 4080, 540, 1095, 375},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        HWND w = ctl(row.id).hwnd();
+        EXPECT_EQ(GetParent(w), form->hwnd());
+        EXPECT_EQ(testing_support::windowText(w), row.text);
+        RECT r{};
+        GetWindowRect(w, &r);
+        EXPECT_EQ(r.left - client.left, ui::toPixelsX(row.left));
+        EXPECT_EQ(r.top - client.top, ui::toPixelsY(row.top));
+        EXPECT_EQ(r.right - r.left, ui::toPixelsX(row.width));
+        EXPECT_EQ(r.bottom - r.top, ui::toPixelsY(row.height));
+    }
+    // Borders where the form has them, and nowhere else among the pictures.
+    for (int id : {Form1::Picture1, Form1::Image2})
+        EXPECT_TRUE(GetWindowLongPtrA(ctl(id).hwnd(), GWL_STYLE) & WS_BORDER) << id;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(GetWindowLongPtrA(ctl(Form1::Image1_0 + i).hwnd(), GWL_STYLE) & WS_BORDER) << i;
+
+    EXPECT_EQ(SendMessageA(ctl(Form1::txtTip).hwnd(), EM_GETLIMITTEXT, 0, 0), 63);
+    LOGFONTA bold{}, plain{};
+    GetObjectA(ctl(Form1::Label5_4).font(), sizeof bold, &bold);
+    GetObjectA(ctl(Form1::Label5_3).font(), sizeof plain, &plain);
+    EXPECT_STREQ(bold.lfFaceName, "MS Sans Serif");
+    EXPECT_EQ(bold.lfWeight, FW_BOLD);
+    EXPECT_EQ(plain.lfWeight, FW_NORMAL);
+    EXPECT_EQ(bold.lfHeight, plain.lfHeight);
+}
+
+TEST_F(MainWindow, TheFiveIconsAreDistinctAndTheGrayOneIsGrayThroughout) {
+    start();
+    std::vector<HICON> icons;
+    for (int i = 0; i < 4; ++i) icons.push_back(form->iconOf(i));
+    icons.push_back(form->grayIcon());
+    for (size_t i = 0; i < icons.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(icons[i], nullptr);
+        for (size_t j = 0; j < i; ++j) EXPECT_NE(icons[i], icons[j]);
+    }
+    // Drawn on black and on white, the gray icon gives the same gray everywhere:
+    // no pixel lets the background through.
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, 32, 32);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    for (int background : {BLACK_BRUSH, WHITE_BRUSH}) {
+        RECT r{0, 0, 32, 32};
+        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(background)));
+        DrawIconEx(dc, 0, 0, form->grayIcon(), 32, 32, 0, nullptr, DI_NORMAL);
+        int off = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                if (GetPixel(dc, x, y) != RGB(0xC0, 0xC0, 0xC0)) ++off;
+        EXPECT_EQ(off, 0) << "background " << background;
+    }
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+}
+
+namespace {
+struct IconImage {
+    int width, height, colours;
+};
+
+// The images an icon resource holds, read from its group directory.
+std::vector<IconImage> imagesOf(int resource) {
+    HMODULE self = GetModuleHandleA(nullptr);
+    HRSRC found = FindResourceA(self, MAKEINTRESOURCEA(resource), MAKEINTRESOURCEA(14));  // RT_GROUP_ICON
+    if (!found) return {};
+    const auto* dir = static_cast<const BYTE*>(LockResource(LoadResource(self, found)));
+    const DWORD size = SizeofResource(self, found);
+    std::vector<IconImage> images;
+    if (!dir || size < 6) return images;
+    const int count = dir[4] | (dir[5] << 8);
+    for (int i = 0; i < count && 6 + 14 * (i + 1) <= static_cast<int>(size); ++i) {
+        const BYTE* e = dir + 6 + 14 * i;
+        images.push_back({e[0] ? e[0] : 256, e[1] ? e[1] : 256, e[2]});
+    }
+    return images;
+}
+}  // namespace
+
+TEST(Icons, FourChoicesInTwoSizesAndOneGraySquareIn16Colours) {
+    const struct {
+        int resource;
+        size_t count;
+    } rows[] = {{IDI_TRAY_INFO, 2}, {IDI_TRAY_WARNING, 2}, {IDI_TRAY_QUESTION, 2}, {IDI_TRAY_ERROR, 2},
+                {IDI_TRAY_GRAY, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.resource);
+        const auto images = imagesOf(row.resource);
+        ASSERT_EQ(images.size(), row.count);
+        EXPECT_EQ(images[0].width, 32);
+        EXPECT_EQ(images[0].height, 32);
+        if (row.count == 2) {
+            EXPECT_EQ(images[1].width, 16);
+            EXPECT_EQ(images[1].height, 16);
+        }
+        for (const auto& image : images) EXPECT_EQ(image.colours, 16);
+    }
+}
+
+TEST_F(MainWindow, TheFirstTickSetsTheChosenIconOnceEvenWithoutFlash) {
+    start();
+    calls.clear();
+    form->Timer1().tick();
+    ASSERT_EQ(calls.size(), 1u);
+    expectIconSet(0, form->iconOf(0));
+    EXPECT_TRUE(form->ChosenIconShown());
+    for (int i = 0; i < 3; ++i) form->Timer1().tick();
+    EXPECT_EQ(calls.size(), 1u) << "the timer stays idle without Flash";
+}
+
+TEST_F(MainWindow, TheRealTimerTicksOnItsOwn) {
+    start();
+    calls.clear();
+    setFlash(true);
+    // Each tick changes the picture while Flash is ticked: wait for three.
+    ASSERT_TRUE(ui::pumpUntil([&] { return calls.size() >= 3; }, 10000));
+    expectIconSet(0, form->iconOf(0));
+    expectIconSet(1, form->grayIcon());
+    expectIconSet(2, form->iconOf(0));
+}
+
+TEST_F(MainWindow, FlashAlternatesGrayAndTheChosenIcon) {
+    start();
+    form->Timer1().tick();
+    calls.clear();
+    setFlash(true);
+    EXPECT_TRUE(calls.empty()) << "ticking Flash changes nothing by itself";
+    const HICON expected[] = {form->grayIcon(), form->iconOf(0), form->grayIcon(), form->iconOf(0)};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        form->Timer1().tick();
+        ASSERT_EQ(calls.size(), i + 1);
+        expectIconSet(i, expected[i]);
+        EXPECT_EQ(form->ChosenIconShown(), i % 2 == 1);
+    }
+}
+
+TEST_F(MainWindow, EveryRowOfTheFlashTable) {
+    const struct {
+        bool ticked, chosenBefore;
+        int shows;  // -1 nothing, 0 the chosen icon, 1 the gray one
+        bool chosenAfter;
+    } rows[] = {
+        {true, true, 1, false},
+        {true, false, 0, true},
+        {false, false, 0, true},
+        {false, true, -1, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "ticked " << row.ticked << ", chosen shown " << row.chosenBefore);
+        start();
+        form->Option1_Click(3);
+        if (row.chosenBefore) form->Timer1().tick();  // with Flash clear: the chosen icon
+        ASSERT_EQ(form->ChosenIconShown(), row.chosenBefore);
+        setFlash(row.ticked);
+        calls.clear();
+        form->Timer1().tick();
+        if (row.shows < 0) {
+            EXPECT_TRUE(calls.empty());
+        } else {
+            ASSERT_EQ(calls.size(), 1u);
+            expectIconSet(0, row.shows ? form->grayIcon() : form->iconOf(3));
+        }
+        EXPECT_EQ(form->ChosenIconShown(), row.chosenAfter);
+        EXPECT_EQ(form->CurrentIcon(), 3);
+        form.reset();
+    }
+}
+
+TEST_F(MainWindow, ClearingFlashPutsTheChosenIconBackOnceThenStaysIdle) {
+    start();
+    form->Timer1().tick();
+    setFlash(true);
+    form->Timer1().tick();  // gray
+    calls.clear();
+    setFlash(false);
+    form->Timer1().tick();
+    ASSERT_EQ(calls.size(), 1u);
+    expectIconSet(0, form->iconOf(0));
+    form->Timer1().tick();
+    form->Timer1().tick();
+    EXPECT_EQ(calls.size(), 1u);
+
+    // Cleared while the chosen icon shows: no call at all.
+    setFlash(true);
+    form->Timer1().tick();  // gray
+    form->Timer1().tick();  // chosen
+    calls.clear();
+    setFlash(false);
+    form->Timer1().tick();
+    form->Timer1().tick();
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(MainWindow, ChoosingAnIconWhileGrayShowsShowsItAtOnce) {
+    start();
+    form->show();
+    settle();
+    form->Timer1().tick();
+    setFlash(true);
+    form->Timer1().tick();  // gray
+    ASSERT_FALSE(form->ChosenIconShown());
+    calls.clear();
+    click(ctl(Form1::Option1_0 + 2).hwnd());
+    ASSERT_EQ(calls.size(), 1u);
+    expectIconSet(0, form->iconOf(2));
+    EXPECT_EQ(form->CurrentIcon(), 2);
+    EXPECT_FALSE(form->ChosenIconShown()) << "choosing leaves the flash state alone";
+    EXPECT_TRUE(ctl(Form1::Option1_0 + 2).value());
+    EXPECT_FALSE(ctl(Form1::Option1_0).value());
+    form->Timer1().tick();
+    form->Timer1().tick();
+    ASSERT_EQ(calls.size(), 3u);
+    expectIconSet(1, form->iconOf(2));
+    expectIconSet(2, form->grayIcon());
+}
+
+TEST_F(MainWindow, ClickingAnImageSelectsItsButtonOnlyWhenItWasNotSelected) {
+    start();
+    form->show();
+    settle();
+    calls.clear();
+    for (int i : {3, 1, 0, 2}) {
+        SCOPED_TRACE(i);
+        const size_t before = calls.size();
+        click(ctl(Form1::Image1_0 + i).hwnd());
+        ASSERT_EQ(calls.size(), before + 1);
+        expectIconSet(before, form->iconOf(i));
+        EXPECT_EQ(form->CurrentIcon(), i);
+        for (int j = 0; j < 4; ++j) EXPECT_EQ(ctl(Form1::Option1_0 + j).value(), i == j);
+    }
+    // The chosen one again, by image, by code or by its own button: nothing.
+    const size_t before = calls.size();
+    click(ctl(Form1::Image1_0 + 2).hwnd());
+    form->Image1_Click(2);
+    click(ctl(Form1::Option1_0 + 2).hwnd());
+    EXPECT_EQ(calls.size(), before);
+    EXPECT_EQ(form->CurrentIcon(), 2);
+}
+
+TEST_F(MainWindow, ChangeSendsTheTooltipAndNothingElse) {
+    start();
+    form->show();
+    settle();
+    calls.clear();
+    const std::string s63(63, 'q');
+    for (const std::string& text : {std::string(), std::string("x"), s63}) {
+        SCOPED_TRACE(text.size());
+        ctl(Form1::txtTip).setText(text);
+        settle();
+        EXPECT_EQ(calls.size(), 0u) << "editing alone changes nothing";
+        click(ctl(Form1::cmdChangeTip).hwnd());
+        ASSERT_EQ(calls.size(), 1u);
+        const std::string field = tipField(text);
+        expectCall(calls[0], NIM_MODIFY, picture(), {.flags = NIF_TIP, .tip = &field});
+        calls.clear();
+    }
+    EXPECT_EQ(form->CurrentIcon(), 0);
+}
+
+TEST_F(MainWindow, TheTooltipBoxTakesSixtyThreeCharactersAndTheFieldKeepsItsNul) {
+    start();
+    form->show();
+    HWND edit = ctl(Form1::txtTip).hwnd();
+    SetFocus(edit);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    for (int i = 0; i < 70; ++i) PostMessageA(edit, WM_CHAR, 'a' + i % 26, 1);
+    settle();
+    EXPECT_EQ(ctl(Form1::txtTip).text().size(), 63u);
+
+    // Code can put more in than typing can; the field still ends in its NUL.
+    ctl(Form1::txtTip).setText(std::string(70, 'z'));
+    calls.clear();
+    form->cmdChangeTip_Click();
+    ASSERT_EQ(calls.size(), 1u);
+    const std::string field = std::string(63, 'z') + '\0';
+    expectCall(calls[0], NIM_MODIFY, picture(), {.flags = NIF_TIP, .tip = &field});
+}
+
+TEST_F(MainWindow, NotificationsActOnlyOnReleasesAndTheDoubleClick) {
+    start();
+    calls.clear();
+    const struct {
+        LPARAM message;
+        size_t menus;  // popup menus opened so far
+        bool shown;
+    } rows[] = {
+        {WM_MOUSEMOVE, 0, false},  {WM_LBUTTONDOWN, 0, false}, {WM_RBUTTONDOWN, 0, false},
+        {WM_RBUTTONDBLCLK, 0, false}, {WM_MBUTTONUP, 0, false}, {WM_USER + 1, 0, false},
+        {WM_LBUTTONUP, 1, false},  {WM_RBUTTONUP, 2, false},   {WM_LBUTTONDBLCLK, 2, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.message);
+        notifyFromShell(row.message);
+        EXPECT_EQ(popups.size(), row.menus);
+        EXPECT_EQ(form->visible(), row.shown);
+        EXPECT_NE(GetCapture(), picture()) << "a report must not keep the mouse";
+    }
+    EXPECT_TRUE(calls.empty()) << "notifications never touch the icon";
+    EXPECT_TRUE(exits.empty());
+}
+
+TEST_F(MainWindow, TheDoubleClickShowsTheWindowWithTheFocusAndKeepsTheChoice) {
+    start();
+    ctl(Form1::Option1_0 + 2).setValue(true);
+    calls.clear();
+    notifyFromShell(WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(form->visible());
+    EXPECT_EQ(GetForegroundWindow(), form->hwnd());
+    EXPECT_TRUE(insideForm(GetFocus()));
+    EXPECT_EQ(form->CurrentIcon(), 2);
+    EXPECT_TRUE(ctl(Form1::Option1_0 + 2).value());
+    EXPECT_TRUE(calls.empty()) << "showing the window leaves the icon alone";
+    EXPECT_TRUE(popups.empty());
+}
+
+TEST_F(MainWindow, ARealClickInThePictureBoxDoesNothing) {
+    start();
+    form->show();
+    settle();
+    calls.clear();
+    RECT r{};
+    GetClientRect(picture(), &r);
+    for (POINT p : {POINT{0, 0}, POINT{r.right / 2, r.bottom / 2}, POINT{r.right - 1, r.bottom - 1}}) {
+        click(picture(), p.x, p.y);
+        PostMessageA(picture(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        PostMessageA(picture(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(p.x, p.y));
+        PostMessageA(picture(), WM_RBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+        settle();
+    }
+    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(form->visible());
+    EXPECT_NE(GetCapture(), picture());
+}
+
+TEST_F(MainWindow, CloseHidesTheWindowAndKeepsTheIcon) {
+    start();
+    notifyFromShell(WM_LBUTTONDBLCLK);
+    ASSERT_TRUE(form->visible());
+    calls.clear();
+    click(ctl(Form1::cmdClose).hwnd());
+    EXPECT_FALSE(form->visible());
+    EXPECT_TRUE(form->created());
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(exits.empty());
+    // It comes back as often as asked.
+    notifyFromShell(WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(form->visible());
+}
+
+TEST_F(MainWindow, EveryWayOfEndingDeletesTheIconAndEndsTheProgram) {
+    const struct {
+        const char* way;
+        void (*act)(Form1&);
+        bool destroysWindow;
+    } ways[] = {
+        {"Unload button", [](Form1& f) { click(f.control(Form1::cmdUnload).hwnd()); }, true},
+        {"close box", [](Form1& f) { PostMessageA(f.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); }, true},
+        {"Alt+F4",
+         [](Form1& f) {
+             const LPARAM alt = 1 | (static_cast<LPARAM>(MapVirtualKeyA(VK_F4, 0)) << 16) | (LPARAM{1} << 29);
+             PostMessageA(f.hwnd(), WM_SYSKEYDOWN, VK_F4, alt);
+         },
+         true},
+        {"unload from code", [](Form1& f) { f.unload(); }, true},
+        {"session end", [](Form1& f) { SendMessageA(f.hwnd(), WM_ENDSESSION, TRUE, 0); }, false},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        start();
+        form->Option1_Click(1);
+        notifyFromShell(WM_LBUTTONDBLCLK);
+        ASSERT_TRUE(form->visible());
+        HWND owner = picture();
+        calls.clear();
+        exits.clear();
+        way.act(*form);
+        settle();
+        ASSERT_EQ(calls.size(), 1u);
+        expectCall(calls[0], NIM_DELETE, owner, {.flags = 0});
+        EXPECT_EQ(exits, std::vector<UINT>{0});
+        EXPECT_EQ(form->created(), !way.destroysWindow);
+        form.reset();
+    }
+}
+
+TEST_F(MainWindow, ASessionThatGoesOnEndsNothing) {
+    start();
+    calls.clear();
+    SendMessageA(form->hwnd(), WM_ENDSESSION, FALSE, 0);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(exits.empty());
+    EXPECT_TRUE(form->created());
+}
+
+TEST_F(MainWindow, ANewTaskbarGetsTheIconAgainAsItWasLastShown) {
+    start();
+    const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+    ASSERT_NE(taskbarCreated, 0u);
+    // Top-level, so that the shell's announcement to all windows reaches it.
+    EXPECT_EQ(GetAncestor(form->hwnd(), GA_PARENT), GetDesktopWindow());
+
+    form->Option1_Click(3);
+    ctl(Form1::txtTip).setText("sent");
+    form->cmdChangeTip_Click();
+    ctl(Form1::txtTip).setText("typed but never sent");
+    calls.clear();
+    SendMessageA(form->hwnd(), taskbarCreated, 0, 0);
+    ASSERT_EQ(calls.size(), 1u);
+    const std::string sent = tipField("sent");
+    expectCall(calls[0], NIM_ADD, picture(), {.flags = 7, .callback = 513, .icon = form->iconOf(3), .tip = &sent});
+
+    // While the flash shows the gray icon, the gray icon is what comes back.
+    form->Timer1().tick();
+    setFlash(true);
+    form->Timer1().tick();
+    calls.clear();
+    SendMessageA(form->hwnd(), taskbarCreated, 0, 0);
+    ASSERT_EQ(calls.size(), 1u);
+    expectCall(calls[0], NIM_ADD, picture(),
+               {.flags = 7, .callback = 513, .icon = form->grayIcon(), .tip = &sent});
+    EXPECT_FALSE(form->ChosenIconShown());
+    EXPECT_EQ(form->CurrentIcon(), 3);
+    EXPECT_FALSE(form->visible());
+}
