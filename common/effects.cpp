@@ -19,9 +19,6 @@ Table real() {
                          DWORD flags, LPVOID env, LPCSTR dir, LPSTARTUPINFOA si, LPPROCESS_INFORMATION pi) {
         return CreateProcessA(app, cmd, pa, ta, inherit, flags, env, dir, si, pi);
     };
-    t.showHelp = [](HWND owner, const std::string& file) {
-        WinHelpA(owner, file.c_str(), HELP_FINDER, 0);
-    };
     t.exitProcess = [](UINT code) { ExitProcess(code); };
     return t;
 }

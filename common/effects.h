@@ -19,8 +19,6 @@ struct Table {
     std::function<BOOL(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID,
                        LPCSTR, LPSTARTUPINFOA, LPPROCESS_INFORMATION)>
         createProcess;
-    // A request to show a help file at its contents.
-    std::function<void(HWND, const std::string&)> showHelp;
     std::function<void(UINT)> exitProcess;
 };
 

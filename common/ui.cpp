@@ -350,7 +350,8 @@ LRESULT Control::handleOwn(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         const int button = (msg == WM_RBUTTONDOWN) ? 2 : (msg == WM_MBUTTONDOWN) ? 4 : 1;
-        if (button == 1) {
+        // The second press of a double-click is no new click.
+        if (msg == WM_LBUTTONDOWN) {
             pressed_ = true;
             SetCapture(hwnd_);
         }

@@ -1,6 +1,7 @@
 #include "frm_main.h"
 
 #include "effects.h"
+#include "frm_help.h"
 #include "mouse_hook.h"
 #include "notation.h"
 #include "resource.h"
@@ -81,7 +82,7 @@ void FrmMain::Form_Load() {
     timer1_->onTick = [this] { Timer1_Timer(); };
 
     onKeyUp = [this](int key) { return fkey(key); };
-    onHelp = [this] { effects::current().showHelp(hwnd(), helpFile_); };
+    onHelp = [this] { ShowHelp(hwnd(), helpFile_); };
     onUnload = [this] { return Form_Unload(); };
     control(Command1).onClick = [this] { Command1_Click(); };
     control(Check1).onClick = [this] { Check1_Click(); };

@@ -40,7 +40,8 @@ fi
 if [ ! -f "$WINEPREFIX/.ready" ]; then
   echo "Preparing a Wine prefix in $WINEPREFIX (once)"
   "$loader" wineboot -i </dev/null >/dev/null 2>&1
-  cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  # Wine finds its own fonts (MS Sans Serif, Small Fonts, Wingdings) only there.
+  cp /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
   touch "$WINEPREFIX/.ready"
 fi
 if [ -n "$headless" ]; then

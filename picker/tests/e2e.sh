@@ -26,6 +26,17 @@ xdotool mousemove 40 40
 sleep 0.5
 check_eq "text after sampling stopped" 996633 "$(probe text Ravlin 100)"
 
+# Help on F1, closed again with Esc.
+click_in Ravlin 100 5 5
+xdotool key F1
+probe wait "Ravlin Help" 10000 || fail "F1 opened no help window"
+sleep 0.5
+[ -n "${UTIL_SCREENSHOTS:-}" ] && screenshot "$UTIL_SCREENSHOTS/ravlin-help.png"
+read -r hl ht hr hb < <(probe rect "Ravlin Help")
+xdotool mousemove $(((hl + hr) / 2)) $(((ht + hb) / 2)) key Escape
+probe gone "Ravlin Help" 10000 || fail "Esc did not close the help window"
+echo "ok: F1 opens help, Esc closes it"
+
 read -r l t r b < <(probe rect Ravlin)
 click_in Ravlin "" -14 14               # the close box
 probe gone Ravlin 10000 || fail "the window did not close"

@@ -27,7 +27,6 @@ struct Recorder {
     std::vector<std::vector<COLORREF>> customColours;
     BOOL dialogAnswer = FALSE;
     COLORREF dialogColour = 0;
-    std::vector<std::string> helpRequests;
     std::vector<UINT> exits;
 };
 
@@ -42,7 +41,6 @@ protected:
             if (rec.dialogAnswer) cc->rgbResult = rec.dialogColour;
             return rec.dialogAnswer;
         };
-        t.showHelp = [this](HWND, const std::string& file) { rec.helpRequests.push_back(file); };
         t.exitProcess = [this](UINT code) { rec.exits.push_back(code); };
     }
 
@@ -385,20 +383,6 @@ TEST_F(MainWindow, StayOnTopFollowsTheStoredChoice) {
     click(form->control(FrmMain::Check2).hwnd());
     EXPECT_FALSE(topmost());
     EXPECT_EQ(store.getString("OnTop", "Options"), "0");
-}
-
-TEST_F(MainWindow, F1AndTheHelpButtonAskForTheHelpFileBesideTheProgram) {
-    start();
-    form->control(FrmMain::Check1).setValue(true);
-    pressKey(VK_F1, form->control(FrmMain::Text1).hwnd());
-    click(form->control(FrmMain::Command2_0).hwnd());
-    settle();
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path);
-    folder.resize(folder.find_last_of('\\'));
-    EXPECT_EQ(rec.helpRequests, (std::vector<std::string>{folder + "\\ravlin.hlp", folder + "\\ravlin.hlp"}));
-    EXPECT_FALSE(form->Timer1().enabled());
 }
 
 TEST_F(MainWindow, ExitEndsAtOnceAndSavesNothing) {

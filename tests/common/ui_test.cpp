@@ -209,6 +209,14 @@ TEST_F(FormTest, LabelClicksOnReleaseInsideAndReportsEveryPress) {
     settle();
     EXPECT_EQ(clicks, 1) << "released outside: no click";
     EXPECT_EQ(buttons, (std::vector<int>{1, 1, 2}));
+    // A double-click is one click; its second press still reports a press.
+    PostMessageA(label.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    PostMessageA(label.hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    PostMessageA(label.hwnd(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(2, 2));
+    PostMessageA(label.hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    settle();
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(buttons, (std::vector<int>{1, 1, 2, 1, 1}));
 }
 
 TEST_F(FormTest, PictureMouseDownCarriesTwipsAndTheRawMessage) {

@@ -42,7 +42,8 @@ make_prefix() {  # <prefix> <dpi>
   # One known colour under any bare point of the screen.
   WINEPREFIX=$p $reg 'HKCU\Control Panel\Colors' /v Background /d '51 102 153' /f >/dev/null 2>&1
   # Wine does not look in its own font folder for these; the prefix's Fonts folder it does.
-  cp /usr/share/wine/fonts/*.ttf "$p/drive_c/windows/Fonts/" 2>/dev/null || true
+  # MS Sans Serif and Small Fonts are the bitmap .fon files.
+  cp /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon "$p/drive_c/windows/Fonts/" 2>/dev/null || true
   WINEPREFIX=$p wineserver -k 2>/dev/null || true
   WINEPREFIX=$p wineserver -w 2>/dev/null || true
   touch "$p/.ready"

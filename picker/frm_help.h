@@ -1,0 +1,57 @@
+// The colour picker's help window: shows the rich-text help file beside the
+// program, with its contents list as links to the topics.
+#pragma once
+
+#include "ui.h"
+
+#include <string>
+#include <vector>
+
+namespace picker {
+
+class FrmHelp : public ui::Form {
+public:
+    explicit FrmHelp(std::string file);
+
+    // Reads the file afresh and shows it at its contents; false (and no
+    // window) when the file cannot be read.
+    bool open(HWND owner);
+
+    const std::string& file() const { return file_; }
+    HWND viewer() const { return viewer_; }
+    // The document's text, paragraphs ended by "\r".
+    std::string text() const;
+    // The contents entries that became links.
+    const std::vector<std::string>& topics() const { return topics_; }
+    // Scrolls the topic's heading to the top; false for an unknown topic.
+    bool showTopic(const std::string& heading);
+    int firstVisibleLine() const;
+
+protected:
+    LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override;
+
+private:
+    struct Link {
+        LONG start, end, heading;
+    };
+    bool load();
+    void linkContents();
+    // Where a paragraph of exactly this text starts, at or after from; -1 if none.
+    LONG findLine(const std::string& line, LONG from) const;
+    void scrollTo(LONG pos);
+
+    std::string file_;
+    HWND viewer_ = nullptr;
+    std::vector<std::string> topics_;
+    std::vector<Link> links_;
+};
+
+// The program's one help window: opened at its contents, or brought to the
+// front when it is already open. A file that cannot be read is reported by
+// name, and the program carries on.
+void ShowHelp(HWND owner, const std::string& file);
+// The help window while it is open, else null.
+FrmHelp* OpenHelpWindow();
+void CloseHelpWindow();
+
+}  // namespace picker
