@@ -185,7 +185,15 @@ void FrmMain::Command2_Click(int) {
     PostMessageA(target, WM_KEYUP, VK_F1, 1 | scan | (LPARAM{3} << 30));
 }
 
-void FrmMain::Command3_Click() {}
+void FrmMain::Command3_Click() {
+    // Modal by hand: this window takes no input until the About window
+    // enables it again, while its own timer keeps sampling.
+    about_ = std::make_unique<FrmAbout>(*this);
+    about_->Show();
+    setEnabled(false);
+    about_->Timer1().setInterval(1);
+    about_->Timer1().setEnabled(true);
+}
 
 void FrmMain::cmdExit_Click() { effects::current().exitProcess(0); }
 

@@ -1,10 +1,12 @@
 // The colour picker's main window.
 #pragma once
 
+#include "frm_about.h"
 #include "settings.h"
 #include "ui.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace picker {
@@ -46,6 +48,8 @@ public:
     bool Form_Unload();  // true refuses the close (never, here)
 
     ui::Timer& Timer1() { return *timer1_; }
+    // The About window of the latest opening; null before the first.
+    FrmAbout* about() { return about_.get(); }
     int32_t currentColor() const { return static_cast<int32_t>(control(Picture1).backColor()); }
     std::string helpFile() const { return helpFile_; }
     const SettingsStore& settings() const { return settings_; }
@@ -61,6 +65,8 @@ private:
     ui::Timer* timer1_ = nullptr;
     std::string helpFile_;
     POINT pointer_{};  // where the last tick looked
+    // Made afresh on every opening; its window is gone once it has closed.
+    std::unique_ptr<FrmAbout> about_;
 };
 
 }  // namespace picker

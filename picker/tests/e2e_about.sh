@@ -1,0 +1,77 @@
+#!/bin/bash
+# The real ravlin.exe under Wine with real X input: the About button opens the
+# About window over a disabled main window; OK, Esc and the close box each
+# close it again and leave the main window usable.
+# Usage: e2e_about.sh <ravlin.exe> <winprobe.exe> [screenshot.png]
+exe=$1 PROBE=$2 shot=${3:-}
+. "$(dirname "$0")/../../tests/wine/e2e_lib.sh"
+
+# Control ids of the two windows (frm_main.h, frm_about.h).
+toggle=102 about_button=112
+version=102 ok=104 link=106
+about='About Ravlin'
+
+key='HKCU\Software\ravlin'
+wine_run reg delete "$key" /f >/dev/null 2>&1 || true
+
+wine_run "$exe" >/dev/null 2>&1 &
+pid=$!
+trap 'kill -9 $pid 2>/dev/null || true' EXIT
+probe wait Ravlin 20000 || fail "the main window did not open"
+sleep 1
+
+width() { local l t r b; read -r l t r b < <(probe rect Ravlin); echo $((r - l)); }
+compact=$(width)
+click_in Ravlin $toggle 5 5             # expanded: the About button shows
+sleep 0.5
+expanded=$(width)
+[ "$expanded" -gt "$compact" ] || fail "the size toggle did not expand the window ($compact -> $expanded)"
+
+open_about() {
+  click_in Ravlin $about_button 10 10
+  probe wait "$about" 10000 || fail "the About window did not open"
+  sleep 0.5                             # well past the first tick
+  check_eq "main window while About is open (visible enabled topmost)" "1 0 0" "$(probe state Ravlin)"
+  check_eq "About window (visible enabled topmost)" "1 1 1" "$(probe state "$about")"
+  check_eq "OK after the first tick (visible enabled topmost)" "1 1 0" "$(probe state "$about" $ok)"
+}
+closed() {  # <how>
+  probe gone "$about" 10000 || fail "$1 did not close the About window"
+  sleep 0.3
+  check_eq "main window after $1 (visible enabled topmost)" "1 1 0" "$(probe state Ravlin)"
+}
+
+open_about
+check_eq "version line" "Version 1.0.25" "$(probe text "$about" $version)"
+check_eq "link" "https://www.example.org/ravlin/" "$(probe text "$about" $link)"
+[ -n "$shot" ] && screenshot "$shot"
+click_in "$about" $ok 10 10
+closed "OK"
+# Usable again: the size toggle answers a real click.
+click_in Ravlin $toggle 5 5
+sleep 0.5
+check_eq "width after the toggle" "$compact" "$(width)"
+click_in Ravlin $toggle 5 5
+sleep 0.5
+
+open_about
+xdotool key Escape
+closed "Esc"
+
+open_about
+click_in "$about" "" -12 12             # the close box
+closed "the close box"
+
+# F2 still reaches the main window: sampling the bare desktop (#336699).
+click_in Ravlin 100 5 5
+xdotool mousemove 20 20
+xdotool key F2
+sleep 1
+xdotool key F2
+check_eq "sampled text" 996633 "$(probe text Ravlin 100)"
+
+click_in Ravlin "" -14 14               # the main window's close box
+probe gone Ravlin 10000 || fail "the main window did not close"
+wait $pid || true
+wine_run reg delete "$key" /f >/dev/null 2>&1 || true
+echo "ravlin About end-to-end: passed"
