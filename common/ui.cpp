@@ -350,8 +350,11 @@ LRESULT Control::handleOwn(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         const int button = (msg == WM_RBUTTONDOWN) ? 2 : (msg == WM_MBUTTONDOWN) ? 4 : 1;
-        // The second press of a double-click is no new click.
-        if (msg == WM_LBUTTONDOWN) {
+        // Capture only serves to tell a click from a press released elsewhere;
+        // a control without a click handler keeps none (a tray icon's reports
+        // arrive as presses that never see a release). The second press of a
+        // double-click is no new click.
+        if (msg == WM_LBUTTONDOWN && onClick) {
             pressed_ = true;
             SetCapture(hwnd_);
         }

@@ -140,9 +140,6 @@ void Form1::Timer1_Timer() {
 }
 
 void Form1::Picture1_MouseDown(const ui::MouseEvent& e) {
-    // The shell's reports look like button presses that never see a release;
-    // the capture such a press takes would swallow the next real click here.
-    if (GetCapture() == iconOwner()) ReleaseCapture();
     if (e.button != 1) return;
     switch (decodeNotification(e.raw)) {
     case IconAction::OpenMenu:
