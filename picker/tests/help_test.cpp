@@ -29,20 +29,22 @@ std::string programFolder() {
     return folder;
 }
 
+struct CaptionCount {
+    const char* caption;
+    int n;
+};
+
+BOOL CALLBACK countCaptioned(HWND w, LPARAM lp) {
+    auto* c = reinterpret_cast<CaptionCount*>(lp);
+    char buf[64] = {};
+    GetWindowTextA(w, buf, sizeof buf);
+    if (IsWindowVisible(w) && lstrcmpA(buf, c->caption) == 0) ++c->n;
+    return TRUE;
+}
+
 int windowsCaptioned(const char* caption) {
-    struct Count {
-        const char* caption;
-        int n;
-    } count{caption, 0};
-    EnumWindows(
-        [](HWND w, LPARAM lp) -> BOOL {
-            auto* c = reinterpret_cast<Count*>(lp);
-            char buf[64] = {};
-            GetWindowTextA(w, buf, sizeof buf);
-            if (IsWindowVisible(w) && lstrcmpA(buf, c->caption) == 0) ++c->n;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&count));
+    CaptionCount count{caption, 0};
+    EnumWindows(countCaptioned, reinterpret_cast<LPARAM>(&count));
     return count.n;
 }
 
