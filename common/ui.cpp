@@ -535,7 +535,7 @@ void Form::show() {
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
     HWND focus = GetFocus();
-    if (!focus || (focus != hwnd_ && !IsChild(hwnd_, focus)) || focus == hwnd_) {
+    if (!focus || !IsChild(hwnd_, focus)) {
         for (auto& c : controls_)
             if (canFocus(*c)) {
                 c->setFocus();

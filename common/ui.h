@@ -35,7 +35,6 @@ constexpr COLORREF kSystemButtonShadow = 0x80000010;
 constexpr COLORREF kSystemHighlight3D = 0x80000014;
 constexpr COLORREF kSystemButtonFace = 0x8000000F;
 constexpr COLORREF kSystemButtonText = 0x80000012;
-constexpr COLORREF kSystemWindow = 0x80000005;
 constexpr COLORREF kSystemWindowText = 0x80000008;
 // Use whatever the control kind shows by default.
 constexpr COLORREF kDefaultColor = CLR_INVALID;
@@ -293,7 +292,6 @@ private:
     std::vector<Shape> shapes_;
     std::vector<std::pair<std::string, util::UniqueFont>> fonts_;
     util::UniqueBrush backBrush_;
-    util::UniqueMenu menu_;
     HWND lastFocus_ = nullptr;
 };
 
