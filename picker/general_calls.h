@@ -1,7 +1,7 @@
 // Path-text helpers and small window/sound conveniences for ravlin.
 #pragma once
 
-#include <windows.h>
+#include "win.h"
 
 #include <cstdint>
 #include <string>

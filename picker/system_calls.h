@@ -5,9 +5,7 @@
 // through SystemCallsApi so that tests can record them instead of acting.
 #pragma once
 
-#include <windows.h>
-#include <shellapi.h>
-#include <shlobj.h>
+#include "win.h"
 
 #include <cstdint>
 #include <functional>

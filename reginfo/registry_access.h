@@ -2,13 +2,7 @@
 // values through the ANSI advapi32 entry points.
 #pragma once
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "win.h"
 
 #include <cstdint>
 #include <optional>
