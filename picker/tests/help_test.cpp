@@ -3,6 +3,7 @@
 #include "effects.h"
 #include "frm_help.h"
 #include "frm_main.h"
+#include "settings.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -14,20 +15,13 @@
 
 using picker::FrmHelp;
 using picker::FrmMain;
+using picker::programFolder;
 using testing_support::click;
 using testing_support::pressKey;
 using testing_support::ScratchKey;
 using testing_support::settle;
 
 namespace {
-
-std::string programFolder() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path);
-    folder.resize(folder.find_last_of('\\'));
-    return folder;
-}
 
 struct CaptionCount {
     const char* caption;
