@@ -12,9 +12,10 @@ Table real() {
     t.messageBox = [](HWND w, LPCSTR text, LPCSTR caption, UINT type) {
         return MessageBoxA(w, text, caption, type);
     };
-    t.trackPopupMenu = [](HMENU m, UINT flags, int x, int y, int reserved, HWND owner, const RECT* r) {
-        return TrackPopupMenu(m, flags, x, y, reserved, owner, r);
+    t.trackPopupMenuEx = [](HMENU m, UINT flags, int x, int y, HWND owner, LPTPMPARAMS params) {
+        return TrackPopupMenuEx(m, flags, x, y, owner, params);
     };
+    t.setForegroundWindow = [](HWND w) { return SetForegroundWindow(w); };
     t.createProcess = [](LPCSTR app, LPSTR cmd, LPSECURITY_ATTRIBUTES pa, LPSECURITY_ATTRIBUTES ta, BOOL inherit,
                          DWORD flags, LPVOID env, LPCSTR dir, LPSTARTUPINFOA si, LPPROCESS_INFORMATION pi) {
         return CreateProcessA(app, cmd, pa, ta, inherit, flags, env, dir, si, pi);

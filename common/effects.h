@@ -15,7 +15,9 @@ struct Table {
     std::function<HINSTANCE(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT)> shellExecute;
     std::function<BOOL(DWORD, NOTIFYICONDATAA*)> notifyIcon;
     std::function<int(HWND, LPCSTR, LPCSTR, UINT)> messageBox;
-    std::function<BOOL(HMENU, UINT, int, int, int, HWND, const RECT*)> trackPopupMenu;
+    std::function<BOOL(HMENU, UINT, int, int, HWND, LPTPMPARAMS)> trackPopupMenuEx;
+    // Takes the keyboard from whichever program has it.
+    std::function<BOOL(HWND)> setForegroundWindow;
     std::function<BOOL(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID,
                        LPCSTR, LPSTARTUPINFOA, LPPROCESS_INFORMATION)>
         createProcess;

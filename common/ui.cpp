@@ -57,6 +57,8 @@ Form* formOf(HWND wnd) {
     return reinterpret_cast<Form*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
 }
 
+bool isArrowKey(WPARAM vk) { return vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN; }
+
 int shiftState() {
     int s = 0;
     if (GetKeyState(VK_SHIFT) < 0) s |= 1;
@@ -72,6 +74,7 @@ bool isOwnClass(Kind k) {
 bool canFocus(const Control& c) {
     switch (c.kind()) {
     case Kind::Label:
+        return c.spec().link && c.enabled();
     case Kind::ImageBox:
         return false;
     default:
@@ -114,13 +117,16 @@ HWND hiddenOwner() {
 Control::Control(Form& form, const ControlSpec& spec)
     : form_(form), spec_(spec), fore_(spec.fore), back_(spec.back), selected_(spec.value) {}
 
-void Control::create() {
-    DWORD style = WS_CHILD | WS_VISIBLE;
+void Control::create(bool startsGroup) {
+    // Each option group is one group for the dialog manager's arrow keys;
+    // every other control is a group of its own, so arrows never wander.
+    DWORD style = WS_CHILD | WS_VISIBLE | (startsGroup ? WS_GROUP : 0);
     DWORD ex = 0;
     const char* cls = kLabelClass;
     switch (spec_.kind) {
     case Kind::Label:
         cls = kLabelClass;
+        if (spec_.link) style |= WS_TABSTOP;
         break;
     case Kind::PictureBox:
         cls = kPictureClass;
@@ -316,7 +322,7 @@ void Control::paintOwn(HDC dc) {
         const std::string t = text();
         DrawTextA(dc, t.c_str(), -1, &rc, flags);
     }
-    if (spec_.kind == Kind::PictureBox && GetFocus() == hwnd_) DrawFocusRect(dc, &rc);
+    if ((spec_.kind == Kind::PictureBox || spec_.link) && GetFocus() == hwnd_) DrawFocusRect(dc, &rc);
 }
 
 LRESULT Control::handleOwn(UINT msg, WPARAM wp, LPARAM lp) {
@@ -509,9 +515,13 @@ void Form::create(std::span<const ControlSpec> controls, HWND owner) {
     for (const auto& c : controls) order.push_back(&c);
     std::stable_sort(order.begin(), order.end(),
                      [](const ControlSpec* a, const ControlSpec* b) { return a->tabIndex < b->tabIndex; });
+    const ControlSpec* previous = nullptr;
     for (const ControlSpec* c : order) {
+        const bool continuesGroup = previous && c->kind == Kind::OptionButton &&
+                                    previous->kind == Kind::OptionButton && previous->group == c->group;
         controls_.push_back(std::make_unique<Control>(*this, *c));
-        controls_.back()->create();
+        controls_.back()->create(!continuesGroup);
+        previous = c;
     }
     for (auto& t : timers_) t->apply();
 }
@@ -528,6 +538,21 @@ Control* Form::findControl(HWND wnd) {
     for (; wnd && wnd != hwnd_; wnd = GetParent(wnd))
         for (auto& c : controls_)
             if (c->hwnd() == wnd) return c.get();
+    return nullptr;
+}
+
+Control* Form::nextOption(const Control& from, bool back) {
+    // The group may be split by other controls in the tab order; the arrows
+    // still go round the whole group, in tab order, skipping what is disabled.
+    const auto n = static_cast<std::ptrdiff_t>(controls_.size());
+    std::ptrdiff_t at = 0;
+    while (at < n && controls_[static_cast<size_t>(at)].get() != &from) ++at;
+    for (std::ptrdiff_t step = 1; step < n; ++step) {
+        const std::ptrdiff_t i = ((back ? at - step : at + step) % n + n) % n;
+        Control& c = *controls_[static_cast<size_t>(i)];
+        if (c.kind() == Kind::OptionButton && c.spec_.group == from.spec_.group && c.enabled() && c.visible())
+            return &c;
+    }
     return nullptr;
 }
 
@@ -639,6 +664,23 @@ bool Form::preTranslate(MSG& msg) {
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_F1 && onHelp) {
         onHelp();
         return true;
+    }
+    if (msg.message == WM_KEYDOWN) {
+        Control* c = findControl(msg.hwnd);
+        const bool repeat = (msg.lParam & (LPARAM{1} << 30)) != 0;
+        if (c && c->spec_.link && (msg.wParam == VK_RETURN || msg.wParam == VK_SPACE)) {
+            // One open per press: the keyboard's auto-repeat opens nothing more.
+            if (!repeat && c->onClick) c->onClick();
+            return true;
+        }
+        if (c && c->kind() == Kind::OptionButton && isArrowKey(msg.wParam)) {
+            const bool back = msg.wParam == VK_LEFT || msg.wParam == VK_UP;
+            if (Control* next = nextOption(*c, back)) {
+                next->setFocus();
+                next->setValue(true);
+            }
+            return true;
+        }
     }
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) {
         // Enter presses the focused command button, else the default one.

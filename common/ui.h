@@ -68,6 +68,7 @@ struct ControlSpec {
     bool wordWrap = false;   // labels
     bool autoSize = false;   // labels: width and height follow the text
     bool border = false;     // labels, pictures, images: single-line border
+    bool link = false;       // labels: a Tab stop that Enter and Space click, like the mouse
     bool graphical = false;  // check boxes drawn as a push button that stays down
     bool defaultButton = false;
     bool cancelButton = false;
@@ -164,7 +165,7 @@ public:
 
 private:
     friend class Form;
-    void create();
+    void create(bool startsGroup);
     void commandFromWindow(WORD code);
     void paintOwn(HDC dc);
 
@@ -284,6 +285,8 @@ private:
     friend class Control;
     void paintShapes(HDC dc);
     HBRUSH backBrush();
+    // The option button an arrow key moves to from `from`, or none.
+    Control* nextOption(const Control& from, bool back);
 
     FormSpec spec_;
     HWND hwnd_ = nullptr;

@@ -17,9 +17,9 @@ using ui::Kind;
 
 constexpr const char* kMsinfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
 constexpr const char* kLocationKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
-// READ_CONTROL with query and set value, create and enumerate sub-keys,
-// notify and create link.
-constexpr REGSAM kKeyAccess = 0x2003F;
+// Reading a value needs read rights only; a standard user is refused any
+// request for write rights below HKEY_LOCAL_MACHINE.
+constexpr REGSAM kKeyAccess = KEY_READ;
 constexpr DWORD kValueBufferSize = 1024;
 
 const ui::FontSpec kLinkFont{.face = "MS Sans Serif", .points = 8.25, .underline = true};
@@ -42,7 +42,7 @@ const ControlSpec kControls[] = {
      .left = 255, .top = 2625, .width = 3870, .height = 420, .tabIndex = 5, .fore = 0x00000000, .wordWrap = true},
     {.kind = Kind::Label, .id = FrmAbout::Label1, .caption = FrmAbout::kWebAddress, .left = 225, .top = 3210,
      .width = 3765, .height = 285, .tabIndex = 6, .font = kLinkFont, .fore = FrmAbout::kLinkColor,
-     .align = ui::Align::Center},
+     .align = ui::Align::Center, .link = true},
 };
 
 ui::FormSpec aboutFormSpec() {
@@ -133,16 +133,16 @@ std::optional<std::string> keyValueText(DWORD type, std::span<const BYTE> data) 
 }
 
 bool FrmAbout::GetKeyValue(HKEY KeyRoot, const std::string& KeyName, const std::string& SubKeyRef,
-                           std::string& KeyVal) {
+                           std::string& KeyVal, const util::RegistryApi& api) {
     util::UniqueKey key;
-    if (RegOpenKeyExA(KeyRoot, KeyName.c_str(), 0, kKeyAccess, key.put()) != ERROR_SUCCESS) {
+    if (api.openKey(KeyRoot, KeyName.c_str(), 0, kKeyAccess, key.put()) != ERROR_SUCCESS) {
         KeyVal.clear();
         return false;
     }
     BYTE buffer[kValueBufferSize] = {};
     DWORD size = kValueBufferSize;
     DWORD type = 0;
-    if (RegQueryValueExA(key.get(), SubKeyRef.c_str(), nullptr, &type, buffer, &size) != ERROR_SUCCESS) {
+    if (api.queryValue(key.get(), SubKeyRef.c_str(), nullptr, &type, buffer, &size) != ERROR_SUCCESS) {
         KeyVal.clear();
         return false;
     }

@@ -2,6 +2,7 @@
 // the way into the Windows System Information tool.
 #pragma once
 
+#include "registry.h"
 #include "ui.h"
 #include "win.h"
 
@@ -79,7 +80,7 @@ public:
     // Reads one value of KeyRoot\KeyName into KeyVal; false, with KeyVal
     // empty, when the key cannot be opened or the value not read.
     static bool GetKeyValue(HKEY KeyRoot, const std::string& KeyName, const std::string& SubKeyRef,
-                            std::string& KeyVal);
+                            std::string& KeyVal, const util::RegistryApi& api = util::systemRegistry());
 
     ui::Timer& Timer1() { return *timer1_; }
     HCURSOR linkCursor() const { return handCursor_; }

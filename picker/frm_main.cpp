@@ -95,14 +95,13 @@ void FrmMain::Form_Load() {
     // 1. Help lives beside the program.
     helpFile_ = programFolder() + "\\ravlin.hlp";
     // 2. The notation; a stored number without an option button falls back to
-    //    the default one, and the store is mended so text and buttons agree.
-    const auto style = wholeNumber(numericValue(get("Style", "2")), 0, 5);
-    if (style) {
-        control(optStyle0 + static_cast<int>(*style)).setValue(true);
-    } else {
-        control(optStyle0 + 2).setValue(true);
-        settings_.save(kSection, "Style", "2");
-    }
+    //    the default one. The text is built from the stored text itself, so a
+    //    stored text that is not exactly the digit of the selected button
+    //    ("02", " 2", "2.4", garbage) is mended so text and buttons agree.
+    const std::string stored = get("Style", "2");
+    const int style = static_cast<int>(wholeNumber(numericValue(stored), 0, 5).value_or(2));
+    control(optStyle0 + style).setValue(true);
+    if (stored != std::to_string(style)) settings_.save(kSection, "Style", std::to_string(style));
     // 3. and 4. Size toggle and stay-on-top; their click handlers apply them.
     control(Check1).setValue(storedSwitch(get("Window", "0")));
     control(Check2).setValue(storedSwitch(get("OnTop", "0")));

@@ -72,8 +72,7 @@ constexpr char kNoTerminatorGuard = '\x7f';
 
 const RegistryApi& SystemRegistry() noexcept
 {
-    static const RegistryApi api;
-    return api;
+    return util::systemRegistry();
 }
 
 bool IsPredefinedRoot(HKEY key) noexcept
@@ -148,7 +147,7 @@ RegistryValue ReadValueAt(HKEY root, const char* subkeyPath, const char* valueNa
 {
     OwnedKey key(api, root);
     // Failure needs no check: the handle stays null and the read on it fails.
-    api.openKey(root, subkeyPath, 0, kKeyAccess, key.Receive());
+    api.openKey(root, subkeyPath, 0, kReadAccess, key.Receive());
     RegistryValue value;
     ReadValueFromKey(key.Get(), valueName, value, api);
     return value;

@@ -2,6 +2,7 @@
 // values through the ANSI advapi32 entry points.
 #pragma once
 
+#include "registry.h"
 #include "win.h"
 
 #include <cstdint>
@@ -67,24 +68,23 @@ private:
 
 // The advapi32 calls this module makes. Tests substitute wrappers that record
 // the arguments and forward to the real registry.
-struct RegistryApi {
-    decltype(&::RegOpenKeyExA) openKey = &::RegOpenKeyExA;
-    decltype(&::RegCreateKeyExA) createKey = &::RegCreateKeyExA;
-    decltype(&::RegCloseKey) closeKey = &::RegCloseKey;
-    decltype(&::RegQueryValueExA) queryValue = &::RegQueryValueExA;
-    decltype(&::RegSetValueExA) setValue = &::RegSetValueExA;
-    decltype(&::RegDeleteKeyA) deleteKey = &::RegDeleteKeyA;
-    decltype(&::RegDeleteValueA) deleteValue = &::RegDeleteValueA;
-};
+using RegistryApi = util::RegistryApi;
 
 // The real advapi32 functions.
 const RegistryApi& SystemRegistry() noexcept;
 
-// Every key this module opens or creates asks for exactly these rights:
-// query, set, create subkey, enumerate, notify, create link. Not
+// Keys opened to read values ask for nothing more than querying them: a
+// standard user may read much of HKEY_LOCAL_MACHINE but write none of it, and
+// a request that includes write rights is refused outright.
+inline constexpr REGSAM kReadAccess = KEY_QUERY_VALUE;
+
+// Keys opened or created to write, create or delete ask for exactly these
+// rights: query, set, create subkey, enumerate, notify, create link. Not
 // KEY_ALL_ACCESS, which would also demand DELETE, READ_CONTROL, WRITE_DAC and
 // WRITE_OWNER and so fail on keys a normal user can edit.
-inline constexpr REGSAM kKeyAccess = 0x3F;
+inline constexpr REGSAM kKeyAccess = KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY |
+                                     KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY | KEY_CREATE_LINK;
+static_assert(kKeyAccess == 0x3F);
 
 // Returned by ReadValueFromKey for value types other than REG_SZ and
 // REG_DWORD, which it does not interpret.

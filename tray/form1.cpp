@@ -78,13 +78,22 @@ ui::FormSpec formSpec() {
 
 Form1::Form1() : ui::Form(formSpec()) {}
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+    // The base class destroys the window after this class is gone; the icon
+    // must not outlive the loop that ended without a close (WM_QUIT).
+    if (hwnd()) removeIcon();
+}
 
 void Form1::Form_Load() {
     create(kControls);
     addShape({.rectangle = true, .x1 = 60, .y1 = 60, .x2 = 3855, .y2 = 915, .color = ui::kSystemWindowText});
     timer1_ = &addTimer(kFlashTimer, 1000, true);
     timer1_->onTick = [this] { Timer1_Timer(); };
+    clickTimer_ = &addTimer(kClickTimer, GetDoubleClickTime(), false);
+    clickTimer_->onTick = [this] {
+        clickTimer_->setEnabled(false);
+        iconAction(clicks_.waitOver());
+    };
     // The shell tells every top-level window when its taskbar starts anew.
     taskbarCreated_ = RegisterWindowMessageA("TaskbarCreated");
 
@@ -103,7 +112,7 @@ void Form1::Form_Load() {
 
     shownIcon_ = iconOf(0);
     shownTip_ = control(txtTip).text();
-    notify(NIM_ADD, addRecord(iconOwner(), shownIcon_, shownTip_));
+    addIcon();
     hide();
 }
 
@@ -111,6 +120,17 @@ HICON Form1::iconOf(int index) const { return control(Image1_0 + index).icon(); 
 HICON Form1::grayIcon() const { return control(Image2).icon(); }
 
 void Form1::notify(DWORD message, NOTIFYICONDATAA record) { effects::current().notifyIcon(message, &record); }
+
+void Form1::addIcon() {
+    notify(NIM_ADD, addRecord(iconOwner(), shownIcon_, shownTip_));
+    iconAdded_ = true;
+}
+
+void Form1::removeIcon() {
+    if (!iconAdded_) return;
+    iconAdded_ = false;
+    notify(NIM_DELETE, deleteRecord(iconOwner()));
+}
 
 void Form1::setIcon(HICON icon) {
     shownIcon_ = icon;
@@ -141,7 +161,16 @@ void Form1::Timer1_Timer() {
 
 void Form1::Picture1_MouseDown(const ui::MouseEvent& e) {
     if (e.button != 1) return;
-    switch (decodeNotification(e.raw)) {
+    const IconAction action = clicks_.report(e.raw);
+    if (clicks_.waiting() != clickTimer_->enabled()) {
+        clickTimer_->setInterval(GetDoubleClickTime());  // the user may have changed it
+        clickTimer_->setEnabled(clicks_.waiting());
+    }
+    iconAction(action);
+}
+
+void Form1::iconAction(IconAction action) {
+    switch (action) {
     case IconAction::OpenMenu:
         MyPopupmenu();
         break;
@@ -158,7 +187,7 @@ void Form1::cmdClose_Click() { hide(); }
 void Form1::cmdUnload_Click() { unload(); }
 
 void Form1::Form_Unload() {
-    notify(NIM_DELETE, deleteRecord(iconOwner()));
+    removeIcon();
     effects::current().exitProcess(0);
 }
 
@@ -178,17 +207,27 @@ void Form1::popupMenuAt(HWND taskbar) {
     if (!taskbar) return;
     RECT r{};
     GetWindowRect(taskbar, &r);
+    // The menu never covers the taskbar: above a bottom one, beside a side one.
+    TPMPARAMS beside{};
+    beside.cbSize = sizeof beside;
+    beside.rcExclude = r;
+    // A notification icon's menu takes the keyboard, and closes on Esc or a
+    // click elsewhere, only while its owner is the foreground window; the
+    // message after it lets the menu close properly when the user clicks away.
+    effects::current().setForegroundWindow(owner.hwnd());
     // The command, if any, is posted to the owner and runs after the menu has closed.
-    effects::current().trackPopupMenu(popup, TPM_RIGHTALIGN, r.right, r.bottom, 0, owner.hwnd(), nullptr);
+    effects::current().trackPopupMenuEx(popup, TPM_RIGHTALIGN, r.right, r.bottom, owner.hwnd(), &beside);
+    PostMessageA(owner.hwnd(), WM_NULL, 0, 0);
 }
 
 void Form1::showFromMenu() { ShowWindow(hwnd(), SW_SHOW); }
 
 LRESULT Form1::handle(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == taskbarCreated_ && taskbarCreated_ != 0) {
-        notify(NIM_ADD, addRecord(iconOwner(), shownIcon_, shownTip_));
+        addIcon();
         return 0;
     }
+    if (msg == WM_DESTROY) removeIcon();
     if (msg == WM_ENDSESSION) {
         if (wp) Form_Unload();
         return 0;

@@ -2,6 +2,7 @@
 // flashing, and owns the icon from start to end.
 #pragma once
 
+#include "tray_icon.h"
 #include "ui.h"
 #include "win.h"
 
@@ -32,6 +33,8 @@ public:
         cmdUnload,
     };
     static constexpr UINT kFlashTimer = 1;
+    // Runs out when a left click on the icon has had no double-click.
+    static constexpr UINT kClickTimer = 2;
     static constexpr const char* kCaption = "Dwelk Tray";
 
     Form1();
@@ -49,6 +52,8 @@ public:
     void cmdUnload_Click();
     // Deletes the icon and ends the program; the unload always goes ahead.
     void Form_Unload();
+    // Whether the shell holds the icon as far as this window knows.
+    bool iconAdded() const { return iconAdded_; }
 
     // Opens the popup menu at the bottom right corner of the taskbar.
     void MyPopupmenu();
@@ -73,11 +78,18 @@ private:
     HWND iconOwner() const { return control(Picture1).hwnd(); }
     void notify(DWORD message, NOTIFYICONDATAA record);
     void setIcon(HICON icon);
+    void addIcon();
+    // The icon goes with the window, however the window goes: exactly once.
+    void removeIcon();
+    void iconAction(IconAction action);
     Form2& menuWindow();
 
     short currentIcon_ = 0;
     bool chosenIconShown_ = false;
     ui::Timer* timer1_ = nullptr;
+    ui::Timer* clickTimer_ = nullptr;
+    IconClicks clicks_;
+    bool iconAdded_ = false;
     // What the shell was last told, to tell a re-created taskbar again.
     HICON shownIcon_ = nullptr;
     std::string shownTip_;

@@ -73,17 +73,35 @@ FlashStep flashStep(bool flashTicked, bool chosenShown) {
     return {FlashIcon::None, true};
 }
 
-IconAction decodeNotification(LPARAM lParam) {
+IconAction IconClicks::report(LPARAM lParam) {
     // Only the low word: the high word is zero for this kind of icon.
     switch (LOWORD(static_cast<DWORD_PTR>(lParam))) {
+    case WM_LBUTTONDOWN:
+        doubleClickRelease_ = false;
+        return IconAction::None;
     case WM_LBUTTONUP:
+        if (doubleClickRelease_) {
+            doubleClickRelease_ = false;
+            return IconAction::None;
+        }
+        waiting_ = true;
+        return IconAction::None;
     case WM_RBUTTONUP:
+        waiting_ = false;
         return IconAction::OpenMenu;
     case WM_LBUTTONDBLCLK:
+        waiting_ = false;
+        doubleClickRelease_ = true;
         return IconAction::ShowWindow;
-    default:  // moves, presses and anything else
+    default:  // moves, other presses and anything else
         return IconAction::None;
     }
+}
+
+IconAction IconClicks::waitOver() {
+    if (!waiting_) return IconAction::None;
+    waiting_ = false;
+    return IconAction::OpenMenu;
 }
 
 }  // namespace tray

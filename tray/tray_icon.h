@@ -41,9 +41,26 @@ struct FlashStep {
 };
 FlashStep flashStep(bool flashTicked, bool chosenShown);
 
-// What a notification from the shell asks for; lParam carries the mouse
+// What the shell's reports about the icon ask for. lParam carries the mouse
 // message that happened over the icon in its low word.
 enum class IconAction { None, OpenMenu, ShowWindow };
-IconAction decodeNotification(LPARAM lParam);
+
+// Tells a click from a double-click as notification icons on Windows do: a
+// left release opens the menu only once the double-click time has passed
+// without a double-click, for a menu opened at once would be under the second
+// click. A right release opens it at once.
+class IconClicks {
+public:
+    IconAction report(LPARAM lParam);
+    // The double-click time has passed since the wait began.
+    IconAction waitOver();
+    // A left click is waiting to see whether a double-click follows.
+    bool waiting() const { return waiting_; }
+
+private:
+    bool waiting_ = false;
+    // The release that ends a double-click is no new click.
+    bool doubleClickRelease_ = false;
+};
 
 }  // namespace tray

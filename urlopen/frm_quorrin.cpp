@@ -18,7 +18,7 @@ const ControlSpec kControls[] = {
     {.kind = Kind::Label, .id = FrmQuorrin::URL, .caption = kLinkAddress, .left = 120, .top = 720,
      .width = 1845, .height = 195, .tabIndex = 0,
      .font = {.face = "MS Sans Serif", .points = 8.25, .underline = true}, .fore = 0x00FF0000,
-     .autoSize = true},
+     .autoSize = true, .link = true},
     {.kind = Kind::Label, .id = FrmQuorrin::Label1, .caption = kInstruction.c_str(), .left = 120, .top = 120,
      .width = 5055, .height = 375, .tabIndex = 1, .wordWrap = true},
     {.kind = Kind::Label, .id = FrmQuorrin::Label2, .caption = kMakerAddress, .left = 960, .top = 2280,

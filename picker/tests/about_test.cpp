@@ -413,6 +413,28 @@ TEST_F(AboutWindow, TheLinkTurnsDarkCyanOnAnyPressAndRedAfterAClickThatOpensTheA
     EXPECT_EQ(colour(), FrmAbout::kLinkVisitedColor);
 }
 
+TEST_F(AboutWindow, TheKeyboardReachesTheLinkAndOpensItOncePerPress) {
+    FrmAbout& a = open();
+    const HWND link = a.control(FrmAbout::Label1).hwnd();
+    EXPECT_TRUE(GetWindowLongPtrA(link, GWL_STYLE) & WS_TABSTOP);
+    for (int i = 0; i < 4 && GetFocus() != link; ++i) testing_support::pressKey(VK_TAB);
+    ASSERT_EQ(GetFocus(), link) << "Tab never reached the link";
+    EXPECT_TRUE(rec.out.opened.empty()) << "reaching the link opens nothing";
+
+    testing_support::pressKey(VK_RETURN);
+    ASSERT_EQ(rec.out.opened.size(), 1u);
+    EXPECT_EQ(rec.out.opened[0].file, FrmAbout::kWebAddress);
+    EXPECT_EQ(a.control(FrmAbout::Label1).foreColor(), FrmAbout::kLinkVisitedColor);
+    EXPECT_TRUE(aboutOpen()) << "Enter on the link is not OK";
+    testing_support::pressKey(VK_SPACE);
+    EXPECT_EQ(rec.out.opened.size(), 2u);
+    // A held key repeats its press; only the first one opens.
+    const LPARAM repeat = 1 | (static_cast<LPARAM>(MapVirtualKeyA(VK_RETURN, 0)) << 16) | (LPARAM{1} << 30);
+    PostMessageA(link, WM_KEYDOWN, VK_RETURN, repeat);
+    settle();
+    EXPECT_EQ(rec.out.opened.size(), 2u);
+}
+
 TEST_F(AboutWindow, ThePointerOverTheLinkIsTheProgramsPointingHand) {
     FrmAbout& a = open();
     const HCURSOR hand = a.linkCursor();
@@ -579,6 +601,28 @@ TEST_F(RegistryValues, GetKeyValueReadsOneValueAsText) {
     std::string keyVal;
     EXPECT_TRUE(FrmAbout::GetKeyValue(store.key(), "", "unterminated", keyVal));
     EXPECT_EQ(keyVal, "abc");
+}
+
+namespace {
+// Opens as Windows does for a standard user below HKEY_LOCAL_MACHINE: a
+// request for more than read rights is refused.
+std::vector<REGSAM> g_asked;
+LONG WINAPI openAsStandardUser(HKEY root, LPCSTR path, DWORD options, REGSAM access, PHKEY out) {
+    g_asked.push_back(access);
+    if (access & ~static_cast<REGSAM>(KEY_READ)) return ERROR_ACCESS_DENIED;
+    return RegOpenKeyExA(root, path, options, access, out);
+}
+}  // namespace
+
+TEST_F(RegistryValues, GetKeyValueAsksForReadRightsOnly) {
+    put("terminated", REG_SZ, text("C:\\Tools\\msinfo32.exe", true));
+    util::RegistryApi api;
+    api.openKey = openAsStandardUser;
+    g_asked.clear();
+    std::string keyVal;
+    EXPECT_TRUE(FrmAbout::GetKeyValue(HKEY_CURRENT_USER, store.path(), "terminated", keyVal, api));
+    EXPECT_EQ(keyVal, "C:\\Tools\\msinfo32.exe");
+    EXPECT_EQ(g_asked, std::vector<REGSAM>{KEY_READ});
 }
 
 // -------------------------------------------------- System Information ----

@@ -205,6 +205,56 @@ TEST_F(MainWindow, StoredStyleSelectsItsButton) {
     EXPECT_EQ(text(), " 255, 255, 255");
 }
 
+TEST_F(MainWindow, AStoredStyleNotWrittenAsItsDigitIsMendedAtStart) {
+    const struct {
+        const char* stored;
+        int selected;
+        const char* text;  // white in the selected notation
+    } rows[] = {{"02", 2, "FFFFFF"}, {" 2", 2, "FFFFFF"}, {"2 ", 2, "FFFFFF"}, {"2.4", 2, "FFFFFF"},
+                {"03", 3, "16777215"}, {"5.0", 5, " 255, 255, 255"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string("Style=\"") + row.stored + "\"");
+        store.setString("Style", row.stored, "Options");
+        start();
+        EXPECT_EQ(selectedStyle(), row.selected);
+        EXPECT_EQ(store.getString("Style", "Options"), std::to_string(row.selected));
+        EXPECT_EQ(text(), row.text) << "text and buttons must agree";
+        form.reset();
+        testing_support::deleteTree(store.path());
+    }
+    // A first start, with nothing stored, still writes nothing.
+    start();
+    EXPECT_FALSE(store.hasValue("Style", "Options"));
+}
+
+TEST_F(MainWindow, ArrowsGoRoundAllSixNotationsRgbIncluded) {
+    store.setString("Style", "4", "Options");
+    start();
+    form->control(FrmMain::Check1).setValue(true);
+    setColour(255);
+    // Choosing a notation hands the keyboard to the text, ready to copy; the
+    // next arrow starts again from the selected option.
+    const struct {
+        int key, to;
+        const char* text;
+    } steps[] = {{VK_DOWN, 5, " 255, 0, 0"}, {VK_DOWN, 0, "= &H0000FF"}, {VK_UP, 5, " 255, 0, 0"},
+                 {VK_UP, 4, " 377"},        {VK_RIGHT, 5, " 255, 0, 0"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.to);
+        const int from = selectedStyle();
+        form->control(FrmMain::optStyle0 + from).setFocus();
+        pressKey(step.key);
+        EXPECT_EQ(selectedStyle(), step.to);
+        EXPECT_EQ(store.getString("Style", "Options"), std::to_string(step.to));
+        EXPECT_EQ(text(), step.text);
+    }
+    // From the buttons, arrows go nowhere.
+    form->control(FrmMain::Command1).setFocus();
+    pressKey(VK_DOWN);
+    EXPECT_EQ(GetFocus(), form->control(FrmMain::Command1).hwnd());
+    EXPECT_EQ(selectedStyle(), 5);
+}
+
 TEST_F(MainWindow, F2FromEveryKindOfControlTogglesSamplingOncePerRelease) {
     start();
     form->control(FrmMain::Check1).setValue(true);

@@ -116,6 +116,9 @@ struct Recorder {
     std::vector<std::string> probes;  // value names of queries without a buffer
     std::vector<HKEY> closes;
     LONG refuseOpen = ERROR_SUCCESS;  // nonzero: every open fails with it
+    // As Windows treats a standard user below HKEY_LOCAL_MACHINE: any request
+    // for more than read rights is refused.
+    bool standardUser = false;
 };
 
 Recorder* g_recorder = nullptr;
@@ -125,8 +128,10 @@ LONG WINAPI RecordOpen(HKEY root, LPCSTR path, DWORD options, REGSAM access, PHK
     Recorder::Open call{root, path ? path : "<null>", options, access, *out, 0, nullptr};
     // A refused open leaves the caller's handle variable alone, as the
     // registry does when the rights asked for are denied.
-    call.status = g_recorder->refuseOpen != ERROR_SUCCESS ? g_recorder->refuseOpen
-                                                          : RegOpenKeyExA(root, path, options, access, out);
+    const bool beyondRead = (access & ~static_cast<REGSAM>(KEY_READ)) != 0;
+    call.status = g_recorder->refuseOpen != ERROR_SUCCESS       ? g_recorder->refuseOpen
+                  : g_recorder->standardUser && beyondRead ? ERROR_ACCESS_DENIED
+                                                                : RegOpenKeyExA(root, path, options, access, out);
     call.result = *out;
     g_recorder->opens.push_back(call);
     return call.status;
@@ -406,7 +411,7 @@ TEST_F(Form1Test, EachClickOpensAndClosesTheKeyOncePerValue)
         EXPECT_EQ(HKEY_LOCAL_MACHINE, open.root);
         EXPECT_EQ("SOFTWARE\\Microsoft\\Windows\\CurrentVersion", open.path);
         EXPECT_EQ(0u, open.options);
-        EXPECT_EQ(0x3Fu, open.access);
+        EXPECT_EQ(static_cast<REGSAM>(KEY_QUERY_VALUE), open.access) << "reading asks for read rights only";
         EXPECT_EQ(nullptr, open.handleOnEntry);
         EXPECT_EQ(ERROR_SUCCESS, open.status);
     }
@@ -447,8 +452,8 @@ TEST_F(Form1Test, KeyThatCannotBeOpenedEmptiesEveryLabel)
     ClickButton();
     ASSERT_EQ("Ada", Text(Form1::Label1));
 
-    // The registry itself would refuse a user without the rights of mask 0x3F;
-    // Wine's administrator never is, so the refusal comes from the seam.
+    // The registry itself would refuse a user without read rights; Wine's
+    // administrator never is, so the refusal comes from the seam.
     recorder_.opens.clear();
     recorder_.probes.clear();
     recorder_.closes.clear();
@@ -459,6 +464,15 @@ TEST_F(Form1Test, KeyThatCannotBeOpenedEmptiesEveryLabel)
     for (const auto& open : recorder_.opens) EXPECT_EQ(nullptr, open.result);
     EXPECT_TRUE(recorder_.closes.empty()) << "no handle to close";
     EXPECT_TRUE(form_->control(Form1::Command1).enabled());
+}
+
+TEST_F(Form1Test, AStandardUserSeesEveryValue)
+{
+    Arrange({Sz("Ada\0"sv), Sz("Engines\0"sv), Sz("Windows 95\0"sv), Sz("4.00.950\0"sv)});
+    recorder_.standardUser = true;
+    Start();
+    ClickButton();
+    EXPECT_EQ((std::array<std::string, 4>{"Ada", "Engines", "Windows 95", "ver. 4.00.950"}), Labels());
 }
 
 }  // namespace

@@ -783,6 +783,7 @@ TEST_F(WriteAtPathTest, DoesNotCreateAMissingKey)
 struct OpeningCase {
     const char* label;
     bool creates;
+    REGSAM access;  // reading asks for read rights only; writing for 0x3F
     std::function<void(HKEY root, const char* path, const RegistryApi& api)> run;
 };
 
@@ -808,7 +809,7 @@ TEST_P(KeyOpeningTest, AsksForExactRightsAndClosesWhatItOpened)
         EXPECT_EQ(0u, call.reserved);
         EXPECT_TRUE(call.classIsNull);
         EXPECT_EQ(0u, call.options);
-        EXPECT_EQ(0x3Fu, call.access);
+        EXPECT_EQ(c.access, call.access);
         EXPECT_TRUE(call.securityIsNull);
         EXPECT_TRUE(call.dispositionGiven);
         EXPECT_EQ(nullptr, call.handleOnEntry);
@@ -820,7 +821,7 @@ TEST_P(KeyOpeningTest, AsksForExactRightsAndClosesWhatItOpened)
         EXPECT_EQ(HKEY_CURRENT_USER, call.root);
         EXPECT_EQ(path_, call.path);
         EXPECT_EQ(0u, call.options);
-        EXPECT_EQ(0x3Fu, call.access);
+        EXPECT_EQ(c.access, call.access);
         EXPECT_EQ(nullptr, call.handleOnEntry);
         EXPECT_EQ(ERROR_SUCCESS, call.status);
     }
@@ -828,19 +829,19 @@ TEST_P(KeyOpeningTest, AsksForExactRightsAndClosesWhatItOpened)
 }
 
 const OpeningCase kOpeningCases[] = {
-    {"ReadValueAt", false,
+    {"ReadValueAt", false, KEY_QUERY_VALUE,
      [](HKEY root, const char* path, const RegistryApi& api) {
          ostrel::ReadValueAt(root, path, "v", api);
      }},
-    {"WriteValueAt", false,
+    {"WriteValueAt", false, 0x3F,
      [](HKEY root, const char* path, const RegistryApi& api) {
          ostrel::WriteValueAt(root, path, "v", Text("x"), REG_SZ, api);
      }},
-    {"DeleteValueAt", false,
+    {"DeleteValueAt", false, 0x3F,
      [](HKEY root, const char* path, const RegistryApi& api) {
          ostrel::DeleteValueAt(root, path, "v", api);
      }},
-    {"CreateKeyAt", true,
+    {"CreateKeyAt", true, 0x3F,
      [](HKEY root, const char* path, const RegistryApi& api) {
          ostrel::CreateKeyAt(root, path, api);
      }},

@@ -115,6 +115,47 @@ TEST_F(FormTest, FirstControlInTabOrderHasTheFocusAndTabWalksTheOrder) {
     EXPECT_EQ(GetFocus(), form.control(kOptC).hwnd());
 }
 
+TEST_F(FormTest, ArrowsMoveWithinTheOptionGroupSelectingAsTheyGo) {
+    std::vector<int> clicks;
+    for (int id : {kOptA, kOptB, kOptC}) form.control(id).onClick = [&clicks, id] { clicks.push_back(id); };
+    form.control(kOptA).setFocus();
+    // C is after the buttons in the tab order and still one of the group.
+    const struct {
+        int key, to;
+    } steps[] = {{VK_DOWN, kOptB}, {VK_RIGHT, kOptC}, {VK_DOWN, kOptA}, {VK_UP, kOptC}, {VK_LEFT, kOptB}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.to);
+        const size_t before = clicks.size();
+        pressKey(step.key);
+        EXPECT_EQ(GetFocus(), form.control(step.to).hwnd());
+        for (int id : {kOptA, kOptB, kOptC}) EXPECT_EQ(form.control(id).value(), id == step.to) << id;
+        EXPECT_EQ(clicks.size(), before + 1) << "selecting runs the click handler once";
+        EXPECT_EQ(clicks.back(), step.to);
+        EXPECT_TRUE(GetWindowLongPtrA(form.control(step.to).hwnd(), GWL_STYLE) & WS_TABSTOP);
+    }
+    // A disabled option is passed over.
+    form.control(kOptC).setEnabled(false);
+    pressKey(VK_DOWN);
+    pressKey(VK_DOWN);
+    EXPECT_EQ(GetFocus(), form.control(kOptB).hwnd());
+    EXPECT_TRUE(form.control(kOptB).value());
+    // Tab leaves the group for the next stop after the selected option.
+    pressKey(VK_TAB);
+    EXPECT_EQ(GetFocus(), form.control(kOk).hwnd());
+}
+
+TEST_F(FormTest, ArrowsOutsideAnOptionGroupMoveNothing) {
+    for (int id : {kCheck, kPush, kOk, kCancel, kPicture}) {
+        SCOPED_TRACE(id);
+        for (int key : {VK_DOWN, VK_UP, VK_RIGHT, VK_LEFT}) {
+            form.control(id).setFocus();
+            pressKey(key);
+            EXPECT_EQ(GetFocus(), form.control(id).hwnd()) << "key " << key;
+        }
+    }
+    EXPECT_TRUE(form.control(kOptA).value()) << "no option changed";
+}
+
 TEST_F(FormTest, SettingAValueFromCodeClicksOnlyOnChange) {
     int checkClicks = 0, aClicks = 0, bClicks = 0;
     form.control(kCheck).onClick = [&] { ++checkClicks; };

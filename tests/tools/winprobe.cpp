@@ -8,6 +8,7 @@
 //   winprobe state <caption>            visible enabled topmost (0/1 each)
 //   winprobe shown <caption> [ms]       wait until a visible window with the caption exists
 //   winprobe hidden <caption> [ms]      wait until no such window is visible
+//   winprobe foreground -               the foreground window's caption and class
 //   winprobe post <caption> <id> <msg> <wparam> <lparam>
 //                                       post a message to a control (id 0: the window)
 // A caption of the form class:<name> names a top-level window by its class
@@ -70,6 +71,17 @@ int main(int argc, char** argv) {
     }
     const char* cmd = argv[1];
     const DWORD ms = argc > 3 ? static_cast<DWORD>(std::atoi(argv[3])) : 10000;
+    if (!std::strcmp(cmd, "foreground")) {
+        HWND w = GetForegroundWindow();
+        char text[256] = {}, cls[256] = {};
+        if (w) {
+            GetWindowTextA(w, text, sizeof text);
+            GetClassNameA(w, cls, sizeof cls);
+        }
+        std::printf("%s|%s\n", text, cls);
+        std::fflush(stdout);
+        return 0;
+    }
     if (!std::strcmp(cmd, "wait")) return waitFor(argv[2], ms, true) ? 0 : 1;
     if (!std::strcmp(cmd, "gone")) return waitFor(argv[2], ms, false) ? 0 : 1;
     if (!std::strcmp(cmd, "shown")) return waitVisible(argv[2], ms, true) ? 0 : 1;

@@ -384,9 +384,10 @@ TEST_F(MainWindow, TheTooltipBoxTakesSixtyThreeCharactersAndTheFieldKeepsItsNul)
 TEST_F(MainWindow, NotificationsActOnlyOnReleasesAndTheDoubleClick) {
     start();
     calls.clear();
+    const UINT wait = GetDoubleClickTime() + 300;
     const struct {
         LPARAM message;
-        size_t menus;  // popup menus opened so far
+        size_t menus;  // popup menus opened so far, once the double-click time is over
         bool shown;
     } rows[] = {
         {WM_MOUSEMOVE, 0, false},  {WM_LBUTTONDOWN, 0, false}, {WM_RBUTTONDOWN, 0, false},
@@ -396,12 +397,37 @@ TEST_F(MainWindow, NotificationsActOnlyOnReleasesAndTheDoubleClick) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.message);
         notifyFromShell(row.message);
+        ui::pumpUntil([&] { return popups.size() >= row.menus; }, wait);
         EXPECT_EQ(popups.size(), row.menus);
         EXPECT_EQ(form->visible(), row.shown);
         EXPECT_NE(GetCapture(), picture()) << "a report must not keep the mouse";
     }
     EXPECT_TRUE(calls.empty()) << "notifications never touch the icon";
     EXPECT_TRUE(exits.empty());
+}
+
+TEST_F(MainWindow, ALeftClickWaitsForTheDoubleClickTimeAndADoubleClickOpensNoMenu) {
+    start();
+    const DWORD wait = GetDoubleClickTime();
+    // A single left click: nothing at once, the menu once the time is over.
+    notifyFromShell(WM_LBUTTONDOWN);
+    notifyFromShell(WM_LBUTTONUP);
+    EXPECT_TRUE(popups.empty()) << "the menu would be under the second click of a double-click";
+    EXPECT_TRUE(ui::pumpUntil([&] { return !popups.empty(); }, wait + 1000));
+    settle(wait);
+    EXPECT_EQ(popups.size(), 1u);
+
+    // A double-click as the shell reports it: the window, and no menu at all.
+    popups.clear();
+    for (LPARAM m : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) notifyFromShell(m);
+    settle(wait + 300);
+    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(form->visible());
+    EXPECT_TRUE(exits.empty());
+
+    // The right button does not wait.
+    notifyFromShell(WM_RBUTTONUP);
+    EXPECT_EQ(popups.size(), 1u);
 }
 
 TEST_F(MainWindow, TheDoubleClickShowsTheWindowWithTheFocusAndKeepsTheChoice) {
@@ -486,6 +512,34 @@ TEST_F(MainWindow, EveryWayOfEndingDeletesTheIconAndEndsTheProgram) {
         EXPECT_EQ(exits, std::vector<UINT>{0});
         EXPECT_EQ(form->created(), !way.destroysWindow);
         form.reset();
+    }
+}
+
+TEST_F(MainWindow, EndingWithoutAnUnloadStillDeletesTheIconOnce) {
+    const struct {
+        const char* way;
+        void (*act)(Form1&);
+    } ways[] = {
+        // The hidden owner's close destroys the windows it owns.
+        {"close sent to the hidden owner", [](Form1&) { PostMessageA(ui::hiddenOwner(), WM_CLOSE, 0, 0); }},
+        {"window destroyed", [](Form1& f) { DestroyWindow(f.hwnd()); }},
+        // The loop ends with the window still there; the program then returns.
+        {"quit posted to the thread",
+         [](Form1&) {
+             PostThreadMessageA(GetCurrentThreadId(), WM_QUIT, 0, 0);
+             ui::run();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        start();
+        HWND owner = picture();
+        calls.clear();
+        way.act(*form);
+        settle();
+        form.reset();
+        ASSERT_EQ(calls.size(), 1u);
+        expectCall(calls[0], NIM_DELETE, owner, {.flags = 0});
     }
 }
 

@@ -71,6 +71,7 @@ TEST_F(PopupMenu, TheFirstReleaseCreatesTheHiddenOwnerWhichStaysHidden) {
 
     // Later openings, commands and showing the main window reuse it, still hidden.
     notifyFromShell(WM_LBUTTONUP);
+    ui::pumpUntil([&] { return popups.size() == 2; }, GetDoubleClickTime() + 1000);
     choose(IDM_OPEN);
     choose(IDM_OPT1);
     notifyFromShell(WM_LBUTTONDBLCLK);
@@ -122,7 +123,7 @@ TEST_F(PopupMenu, TheMenuBarComesFromTheResourcesWithItsItemsInOrder) {
     }
 }
 
-TEST_F(PopupMenu, OpensAtTheBottomRightCornerOfTheTaskbar) {
+TEST_F(PopupMenu, OpensAtTheBottomRightCornerOfTheTaskbarAndNeverCoversIt) {
     start();
     std::unique_ptr<OwnTaskbar> own;
     if (!FindWindowA("Shell_TrayWnd", nullptr)) own = std::make_unique<OwnTaskbar>();
@@ -135,6 +136,7 @@ TEST_F(PopupMenu, OpensAtTheBottomRightCornerOfTheTaskbar) {
         SCOPED_TRACE(release);
         popups.clear();
         notifyFromShell(release);
+        ui::pumpUntil([&] { return !popups.empty(); }, GetDoubleClickTime() + 1000);
         ASSERT_EQ(popups.size(), 1u);
         const auto& p = popups[0];
         EXPECT_EQ(p.menu, popupOf(form2Window()));
@@ -142,34 +144,35 @@ TEST_F(PopupMenu, OpensAtTheBottomRightCornerOfTheTaskbar) {
         EXPECT_EQ(p.flags, 8u) << "right-aligned, nothing else";
         EXPECT_EQ(p.x, r.right);
         EXPECT_EQ(p.y, r.bottom);
-        EXPECT_EQ(p.reserved, 0);
         EXPECT_EQ(p.owner, form2Window());
-        EXPECT_EQ(p.exclude, nullptr);
+        ASSERT_TRUE(p.paramsGiven) << "the taskbar is the rectangle the menu must leave free";
+        EXPECT_EQ(p.params.cbSize, sizeof(TPMPARAMS));
+        EXPECT_TRUE(EqualRect(&p.params.rcExclude, &r));
     }
-    EXPECT_FALSE(form->visible()) << "opening the menu brings no window forward";
+    EXPECT_FALSE(form->visible()) << "opening the menu shows no window";
     EXPECT_TRUE(calls.size() == 1u) << "only the start's call";
 }
 
-TEST_F(PopupMenu, AnywhereTheTaskbarIsTheMenuFollowsItsCorner) {
+TEST_F(PopupMenu, TheMenuOwnerTakesTheForegroundBeforeTheMenuAndGetsAMessageAfter) {
     start();
-    OwnTaskbar own;  // the test's own is the one the rectangle comes from
-    const RECT places[] = {{0, 738, 1024, 768}, {0, 0, 1024, 30}, {994, 0, 1024, 768}, {-5, -5, 0, 0}};
+    OwnTaskbar own;
     HWND mine = nullptr;
     for (HWND w = FindWindowExA(nullptr, nullptr, "Shell_TrayWnd", nullptr); w;
          w = FindWindowExA(nullptr, w, "Shell_TrayWnd", nullptr))
         if (GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId()) mine = w;
     ASSERT_NE(mine, nullptr);
-    for (const RECT& at : places) {
-        SCOPED_TRACE(at.right);
-        SetWindowPos(mine, nullptr, at.left, at.top, at.right - at.left, at.bottom - at.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        popups.clear();
-        form->popupMenuAt(mine);
-        ASSERT_EQ(popups.size(), 1u);
-        EXPECT_EQ(popups[0].x, at.right);
-        EXPECT_EQ(popups[0].y, at.bottom);
-        EXPECT_EQ(popups[0].flags, static_cast<UINT>(TPM_RIGHTALIGN));
-    }
+    form->popupMenuAt(mine);
+    ASSERT_EQ(popups.size(), 1u);
+    // Only the foreground window's menu takes the keys, Esc among them.
+    ASSERT_EQ(foregrounds, std::vector<HWND>{form2Window()});
+    EXPECT_EQ(popups[0].foregroundCalls, 1u) << "the foreground must be taken before the menu opens";
+    EXPECT_FALSE(IsWindowVisible(form2Window()));
+    MSG m{};
+    EXPECT_TRUE(PeekMessageA(&m, form2Window(), WM_NULL, WM_NULL, PM_REMOVE)) << "no WM_NULL after the menu";
+    // Without a taskbar, no menu and nothing taken.
+    foregrounds.clear();
+    form->popupMenuAt(nullptr);
+    EXPECT_TRUE(foregrounds.empty());
 }
 
 TEST_F(PopupMenu, WithoutATaskbarNoMenuOpens) {

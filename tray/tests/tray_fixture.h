@@ -88,9 +88,11 @@ inline void expectCall(const Call& call, DWORD message, HWND owner, const Expect
 struct Popup {
     HMENU menu;
     UINT flags;
-    int x, y, reserved;
+    int x, y;
     HWND owner;
-    const RECT* exclude;
+    bool paramsGiven;
+    TPMPARAMS params;   // as given, when given
+    size_t foregroundCalls;  // calls to take the foreground made before the menu opened
 };
 
 struct Box {
@@ -107,9 +109,13 @@ protected:
             calls.push_back(capture(m, d));
             return TRUE;
         };
-        t.trackPopupMenu = [this](HMENU m, UINT f, int x, int y, int r, HWND o, const RECT* e) {
-            popups.push_back({m, f, x, y, r, o, e});
+        t.trackPopupMenuEx = [this](HMENU m, UINT f, int x, int y, HWND o, LPTPMPARAMS p) {
+            popups.push_back({m, f, x, y, o, p != nullptr, p ? *p : TPMPARAMS{}, foregrounds.size()});
             return TRUE;
+        };
+        t.setForegroundWindow = [this](HWND w) {
+            foregrounds.push_back(w);
+            return SetForegroundWindow(w);
         };
         t.messageBox = [this](HWND o, LPCSTR text, LPCSTR caption, UINT type) {
             boxes.push_back({o, text ? text : "<null>", caption ? caption : "<null>", type});
@@ -143,6 +149,7 @@ protected:
     std::vector<Call> calls;
     std::vector<Popup> popups;
     std::vector<Box> boxes;
+    std::vector<HWND> foregrounds;  // windows asked to take the foreground
     std::vector<UINT> exits;
     std::unique_ptr<tray::Form1> form;
 };

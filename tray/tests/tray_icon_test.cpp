@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace tray;
 using tray_test::expectCall;
@@ -123,25 +124,51 @@ TEST(Flash, FourRows) {
     }
 }
 
-TEST(Notifications, TheMouseMessageDecidesTheAction) {
-    const struct {
-        LPARAM lParam;
+TEST(Notifications, ReleasesClicksAndDoubleClicksDecideTheAction) {
+    using enum IconAction;
+    struct Step {
+        LPARAM report;  // the mouse message, or kWait for the end of the double-click time
         IconAction action;
+        bool waitingAfter;
+    };
+    constexpr LPARAM kWait = -1;
+    const struct {
+        const char* label;
+        std::vector<Step> steps;
     } rows[] = {
-        {WM_MOUSEMOVE, IconAction::None},         {WM_LBUTTONDOWN, IconAction::None},
-        {WM_LBUTTONUP, IconAction::OpenMenu},     {WM_LBUTTONDBLCLK, IconAction::ShowWindow},
-        {WM_RBUTTONDOWN, IconAction::None},       {WM_RBUTTONUP, IconAction::OpenMenu},
-        {WM_RBUTTONDBLCLK, IconAction::None},     {WM_MBUTTONDOWN, IconAction::None},
-        {WM_MBUTTONUP, IconAction::None},         {WM_CONTEXTMENU, IconAction::None},
-        {WM_USER, IconAction::None},              {0, IconAction::None},
-        {7710, IconAction::None},                 {MAKELPARAM(12, 9), IconAction::None},
+        {"moves, presses and other messages do nothing",
+         {{WM_MOUSEMOVE, None, false}, {WM_LBUTTONDOWN, None, false}, {WM_RBUTTONDOWN, None, false},
+          {WM_RBUTTONDBLCLK, None, false}, {WM_MBUTTONDOWN, None, false}, {WM_MBUTTONUP, None, false},
+          {WM_CONTEXTMENU, None, false}, {WM_USER, None, false}, {0, None, false}, {7710, None, false},
+          {MAKELPARAM(12, 9), None, false}, {kWait, None, false}}},
+        {"a left click opens the menu once the double-click time has passed",
+         {{WM_LBUTTONDOWN, None, false}, {WM_LBUTTONUP, None, true}, {WM_MOUSEMOVE, None, true},
+          {kWait, OpenMenu, false}, {kWait, None, false}}},
+        {"a double-click shows the window and opens no menu, its last release included",
+         {{WM_LBUTTONDOWN, None, false}, {WM_LBUTTONUP, None, true}, {WM_LBUTTONDBLCLK, ShowWindow, false},
+          {WM_LBUTTONUP, None, false}, {kWait, None, false}}},
+        {"a click after a double-click is a click again",
+         {{WM_LBUTTONDBLCLK, ShowWindow, false}, {WM_LBUTTONUP, None, false}, {WM_LBUTTONDOWN, None, false},
+          {WM_LBUTTONUP, None, true}, {kWait, OpenMenu, false}}},
+        {"a double-click whose release never comes spoils no later click",
+         {{WM_LBUTTONDBLCLK, ShowWindow, false}, {WM_LBUTTONDOWN, None, false}, {WM_LBUTTONUP, None, true}}},
+        {"a right release opens the menu at once and ends a waiting click",
+         {{WM_RBUTTONUP, OpenMenu, false}, {WM_LBUTTONUP, None, true}, {WM_RBUTTONUP, OpenMenu, false},
+          {kWait, None, false}}},
         // Only the low word is the message; the high word is zero from this shell
         // and ignored where another puts something there.
-        {MAKELPARAM(WM_LBUTTONUP, 1), IconAction::OpenMenu},
-        {MAKELPARAM(WM_LBUTTONDBLCLK, 0xFFFF), IconAction::ShowWindow},
+        {"the high word is ignored",
+         {{MAKELPARAM(WM_RBUTTONUP, 1), OpenMenu, false}, {MAKELPARAM(WM_LBUTTONUP, 7), None, true},
+          {MAKELPARAM(WM_LBUTTONDBLCLK, 0xFFFF), ShowWindow, false}}},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.lParam);
-        EXPECT_EQ(decodeNotification(row.lParam), row.action);
+        SCOPED_TRACE(row.label);
+        IconClicks clicks;
+        for (size_t i = 0; i < row.steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Step& step = row.steps[i];
+            EXPECT_EQ(step.report == kWait ? clicks.waitOver() : clicks.report(step.report), step.action);
+            EXPECT_EQ(clicks.waiting(), step.waitingAfter);
+        }
     }
 }

@@ -342,6 +342,52 @@ TEST_F(QuorrinWindow, EachClickOpensTheAddressOnce) {
     }
 }
 
+TEST_F(QuorrinWindow, TheLinkIsTheKeyboardsStopAndEnterOrSpaceOpenItOncePerPress) {
+    start();
+    const HWND link = label(FrmQuorrin::URL);
+    EXPECT_TRUE(GetWindowLongPtrA(link, GWL_STYLE) & WS_TABSTOP);
+    EXPECT_EQ(GetFocus(), link) << "the only thing to do has the focus";
+    testing_support::pressKey(VK_TAB);
+    EXPECT_EQ(GetFocus(), link) << "and keeps it: nothing else takes the keyboard";
+    EXPECT_TRUE(calls.empty());
+
+    const LPARAM repeat = 1 | (static_cast<LPARAM>(MapVirtualKeyA(VK_SPACE, 0)) << 16) | (LPARAM{1} << 30);
+    for (int vk : {VK_RETURN, VK_SPACE}) {
+        SCOPED_TRACE(vk);
+        calls.clear();
+        PostMessageA(link, WM_KEYDOWN, static_cast<WPARAM>(vk), 1);
+        PostMessageA(link, WM_KEYDOWN, static_cast<WPARAM>(vk), repeat);  // held down: repeats
+        PostMessageA(link, WM_KEYUP, static_cast<WPARAM>(vk), repeat | (LPARAM{1} << 31));
+        settle();
+        ASSERT_EQ(calls.size(), 1u);
+        expectOneOpen(calls[0]);
+    }
+    // Other keys open nothing.
+    calls.clear();
+    for (int vk : {int{'A'}, VK_DOWN, VK_ESCAPE}) testing_support::pressKey(vk, link);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(QuorrinWindow, TheFocusedLinkShowsAFocusRectangle) {
+    start();
+    const HWND link = label(FrmQuorrin::URL);
+    auto grab = [&] {
+        RedrawWindow(link, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+        settle();
+        RECT r{};
+        GetClientRect(link, &r);
+        util::WindowDC dc = util::WindowDC::ofClient(link);
+        std::vector<COLORREF> edge;
+        for (int x = 0; x < r.right; ++x) edge.push_back(GetPixel(dc.get(), x, r.bottom - 1));
+        return edge;
+    };
+    ASSERT_EQ(GetFocus(), link);
+    const auto focused = grab();
+    SetFocus(nullptr);
+    const auto unfocused = grab();
+    EXPECT_NE(focused, unfocused) << "no focus cue along the link's bottom edge";
+}
+
 TEST_F(QuorrinWindow, AFailedOpenChangesNothing) {
     start();
     effects::current().shellExecute = [this](HWND w, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) {
