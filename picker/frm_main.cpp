@@ -135,7 +135,7 @@ void FrmMain::Timer1_Timer() {
 }
 
 int FrmMain::fkey(int KeyCode) {
-    if (KeyCode != kF2) return KeyCode;
+    if (KeyCode != VK_F2) return KeyCode;
     Timer1().setEnabled(!Timer1().enabled());
     return 0;
 }

@@ -25,7 +25,6 @@ public:
         cmdExit,
     };
     static constexpr UINT kSamplingTimer = 1;
-    static constexpr int kF2 = 113;
     static constexpr const char* kSection = "Options";
 
     // The settings live under the given application name (the executable's

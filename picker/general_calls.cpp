@@ -1,6 +1,7 @@
 #include "general_calls.h"
 
 #include "system_calls.h"
+#include "units.h"
 
 #include <mmsystem.h>
 
@@ -76,29 +77,10 @@ std::int32_t PlaySoundFile(const std::string& name, std::int16_t wait) {
 }
 
 TwipsPerPixel ScreenTwipsPerPixel() {
-    const HDC screen = GetDC(nullptr);
-    int dpiX = GetDeviceCaps(screen, LOGPIXELSX);
-    int dpiY = GetDeviceCaps(screen, LOGPIXELSY);
-    if (screen != nullptr) ReleaseDC(nullptr, screen);
-    // Falling back to the classic 96 dpi keeps the division meaningful.
-    if (dpiX <= 0) dpiX = 96;
-    if (dpiY <= 0) dpiY = 96;
-    return TwipsPerPixel{1440.0 / dpiX, 1440.0 / dpiY};
+    return TwipsPerPixel{1440.0 / ui::screenDpi(LOGPIXELSX), 1440.0 / ui::screenDpi(LOGPIXELSY)};
 }
 
-int TwipsToPixels(double twips, double twipsPerPixel) {
-    const double quotient = twips / twipsPerPixel;
-    if (std::isnan(quotient)) return 0;
-    // Decided by hand rather than std::nearbyint so that a rounding mode
-    // changed elsewhere in the process cannot alter window geometry.
-    const double lower = std::floor(quotient);
-    const double fraction = quotient - lower;
-    double rounded = lower;
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(lower, 2.0) != 0.0)) rounded = lower + 1.0;
-    if (rounded >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (rounded <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(rounded);
-}
+int TwipsToPixels(double twips, double twipsPerPixel) { return ui::roundHalfToEven(twips / twipsPerPixel); }
 
 void SetFormTopmost(HWND hwnd, std::int16_t topmost, TwipsPerPixel twipsPerPixel) {
     // Screen coordinates, which is what SetWindowPos expects for the

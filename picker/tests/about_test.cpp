@@ -122,7 +122,7 @@ protected:
     FrmAbout& open() {
         click(main->control(FrmMain::Command3).hwnd());
         FrmAbout& a = about();
-        EXPECT_TRUE(ui::pumpUntil([&] { return a.control(FrmAbout::cmdOK).enabled(); }, 3000));
+        EXPECT_TRUE(testing_support::pumpUntil([&] { return a.control(FrmAbout::cmdOK).enabled(); }, 3000));
         return a;
     }
     // Opens it and holds it before its first tick: the timer is stopped
@@ -299,7 +299,7 @@ TEST_F(AboutWindow, ClosingIsRefusedBeforeTheFirstTickAndAcceptedAfterIt) {
         EXPECT_FALSE(main->enabled());
 
         a.Timer1().setEnabled(true);
-        ASSERT_TRUE(ui::pumpUntil([&] { return a.control(FrmAbout::cmdOK).enabled(); }, 3000));
+        ASSERT_TRUE(testing_support::pumpUntil([&] { return a.control(FrmAbout::cmdOK).enabled(); }, 3000));
         action.act(a);
         EXPECT_FALSE(aboutOpen());
         EXPECT_TRUE(main->enabled());
@@ -329,7 +329,7 @@ TEST_F(AboutWindow, SamplingGoesOnWhileTheAboutWindowIsOpen) {
     testing_support::moveCursor(r.right - 3, r.bottom - 3);  // clear of the text
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     main->control(FrmMain::Picture1).setBackColor(0x123456);
-    EXPECT_TRUE(ui::pumpUntil([&] { return static_cast<COLORREF>(main->currentColor()) == face; }, 3000))
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return static_cast<COLORREF>(main->currentColor()) == face; }, 3000))
         << std::hex << main->currentColor();
     EXPECT_TRUE(main->Timer1().enabled());
 }

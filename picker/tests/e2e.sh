@@ -13,21 +13,21 @@ pid=$!
 trap 'kill -9 $pid 2>/dev/null || true' EXIT
 probe wait Ravlin 20000 || fail "the window did not open"
 sleep 1
-check_eq "text at start" FFFFFF "$(probe text Ravlin 100)"
+check_eq "text at start" FFFFFF "$(probe text Ravlin class:Edit)"
 
-click_in Ravlin 100 5 5                 # the text box gets the keyboard
+click_in Ravlin class:Edit 5 5                 # the text box gets the keyboard
 xdotool mousemove 20 20                 # bare desktop, painted #336699
 xdotool key F2
 sleep 1
-check_eq "sampled text" 996633 "$(probe text Ravlin 100)"
+check_eq "sampled text" 996633 "$(probe text Ravlin class:Edit)"
 xdotool key F2
 sleep 0.5
 xdotool mousemove 40 40
 sleep 0.5
-check_eq "text after sampling stopped" 996633 "$(probe text Ravlin 100)"
+check_eq "text after sampling stopped" 996633 "$(probe text Ravlin class:Edit)"
 
 # Help on F1, closed again with Esc.
-click_in Ravlin 100 5 5
+click_in Ravlin class:Edit 5 5
 xdotool key F1
 probe wait "Ravlin Help" 10000 || fail "F1 opened no help window"
 sleep 0.5

@@ -6,9 +6,11 @@
 exe=$1 PROBE=$2 shot=${3:-}
 . "$(dirname "$0")/../../tests/wine/e2e_lib.sh"
 
-# Control ids of the two windows (frm_main.h, frm_about.h).
-toggle=102 about_button=112
-version=102 ok=104 link=106
+# Controls of the two windows, by text, or by class in the order each window
+# was built: the size toggle is the first button, the version and the link
+# the second and fourth labels of the About window.
+toggle=class:Button#1 about_button=text:About
+version=class:UtilLabel#2 ok=text:OK link=class:UtilLabel#4
 about='About Ravlin'
 
 key='HKCU\Software\ravlin'
@@ -63,12 +65,12 @@ click_in "$about" "" -12 12             # the close box
 closed "the close box"
 
 # F2 still reaches the main window: sampling the bare desktop (#336699).
-click_in Ravlin 100 5 5
+click_in Ravlin class:Edit 5 5
 xdotool mousemove 20 20
 xdotool key F2
 sleep 1
 xdotool key F2
-check_eq "sampled text" 996633 "$(probe text Ravlin 100)"
+check_eq "sampled text" 996633 "$(probe text Ravlin class:Edit)"
 
 click_in Ravlin "" -14 14               # the main window's close box
 probe gone Ravlin 10000 || fail "the main window did not close"

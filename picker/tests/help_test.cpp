@@ -185,7 +185,7 @@ TEST_F(Help, TheMainWindowKeepsSamplingWhileHelpIsOpen) {
     ASSERT_NE(picker::OpenHelpWindow(), nullptr);
     EXPECT_TRUE(form->enabled());
     form->control(FrmMain::Picture1).setBackColor(0x123456);
-    EXPECT_TRUE(ui::pumpUntil([&] { return form->currentColor() != 0x123456; }, 3000))
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return form->currentColor() != 0x123456; }, 3000))
         << "ticks go on with the help window open";
     EXPECT_TRUE(form->Timer1().enabled());
 }

@@ -278,7 +278,7 @@ TEST_F(MainWindow, F2FromEveryKindOfControlTogglesSamplingOncePerRelease) {
     settle();
     EXPECT_FALSE(form->Timer1().enabled());
     EXPECT_EQ(form->fkey(65), 65);
-    EXPECT_EQ(form->fkey(113), 0);
+    EXPECT_EQ(form->fkey(VK_F2), 0);
     EXPECT_TRUE(form->Timer1().enabled());
 }
 
@@ -317,7 +317,7 @@ TEST_F(MainWindow, SamplingFollowsThePixelUnderThePointer) {
     testing_support::moveCursor(760, 560);
     pressKey(VK_F2, form->control(FrmMain::Text1).hwnd());
     ASSERT_TRUE(form->Timer1().enabled());
-    EXPECT_TRUE(ui::pumpUntil([&] { return form->currentColor() == 0x336699; }, 3000))
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return form->currentColor() == 0x336699; }, 3000))
         << std::hex << form->currentColor();
     EXPECT_EQ(text(), "336699");
     EXPECT_EQ(selection(), std::make_pair(DWORD{0}, DWORD{6}));
@@ -404,7 +404,7 @@ TEST_F(MainWindow, ChooseWhileSamplingLastsUntilTheNextTick) {
     pressKey(VK_F2, form->control(FrmMain::Text1).hwnd());
     form->Command1_Click();
     EXPECT_EQ(form->currentColor(), 0x0000FF);
-    EXPECT_TRUE(ui::pumpUntil([&] { return form->currentColor() == 0x302010; }, 3000)) << std::hex << form->currentColor();
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return form->currentColor() == 0x302010; }, 3000)) << std::hex << form->currentColor();
 }
 
 TEST_F(MainWindow, SizeToggleSavesAndAppliesBothSizes) {

@@ -9,8 +9,9 @@ exe=$1 PROBE=$2
 
 key='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion'
 names=(RegisteredOwner RegisteredOrganization Version VersionNumber)
-labels=(100 101 102 104)  # Label1, Label2, Label3, Label4
-button=103                # Command1
+# Label1 to Label4, the first four labels in the order the window was built, and Command1.
+labels=(class:UtilLabel#1 class:UtilLabel#2 class:UtilLabel#3 class:UtilLabel#4)
+button=class:Button
 shot=${UTIL_WINE_DIR}/ostrel-e2e.png
 
 # "<type>\t<data>" of a value as reg.exe reports it, or nothing when absent.

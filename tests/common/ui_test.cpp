@@ -156,6 +156,25 @@ TEST_F(FormTest, ArrowsOutsideAnOptionGroupMoveNothing) {
     EXPECT_TRUE(form.control(kOptA).value()) << "no option changed";
 }
 
+namespace {
+std::vector<std::string> g_failures;
+}  // namespace
+
+TEST_F(FormTest, AHandlerThatThrowsIsReportedAndTheFormLivesOn) {
+    g_failures.clear();
+    const auto previous = ui::setFailureReporter([](const char* what) { g_failures.emplace_back(what); });
+    int clicks = 0;
+    form.control(kOk).onClick = [&] { form.control(9999).setText("no such control"); };
+    form.control(kCancel).onClick = [&] { ++clicks; };
+    click(form.control(kOk).hwnd());
+    click(form.control(kCancel).hwnd());
+    ui::setFailureReporter(previous);
+    ASSERT_EQ(g_failures.size(), 1u);
+    EXPECT_NE(g_failures[0].find("no such control"), std::string::npos) << g_failures[0];
+    EXPECT_NE(g_failures[0].find("Layer test"), std::string::npos) << "the window is named: " << g_failures[0];
+    EXPECT_EQ(clicks, 1) << "the form goes on handling messages";
+}
+
 TEST_F(FormTest, SettingAValueFromCodeClicksOnlyOnChange) {
     int checkClicks = 0, aClicks = 0, bClicks = 0;
     form.control(kCheck).onClick = [&] { ++checkClicks; };
@@ -276,7 +295,7 @@ TEST_F(FormTest, TimersTickOnlyWhileEnabled) {
     settle(120);
     EXPECT_EQ(ticks, 0);
     t.setEnabled(true);
-    EXPECT_TRUE(ui::pumpUntil([&] { return ticks >= 2; }, 2000));
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return ticks >= 2; }, 2000));
     t.setEnabled(false);
     settle(30);
     const int after = ticks;

@@ -1,6 +1,15 @@
 #include "test_support.h"
 
+#include <algorithm>
 #include <vector>
+
+namespace {
+// A handler that throws keeps the program alive but fails the test that made it run.
+[[maybe_unused]] const bool g_failuresFailTests = [] {
+    ui::setFailureReporter([](const char* what) { ADD_FAILURE() << what; });
+    return true;
+}();
+}  // namespace
 
 namespace testing_support {
 
@@ -81,9 +90,20 @@ void pressKey(int vk, HWND target) {
     settle();
 }
 
+bool pumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        ui::doEvents();
+        if (done && done()) return true;
+        const DWORD spent = GetTickCount() - start;
+        if (spent >= timeoutMs) return done ? done() : false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(timeoutMs - spent, 10), QS_ALLINPUT);
+    }
+}
+
 void moveCursor(int x, int y) {
     SetCursorPos(x, y);
-    ui::pumpUntil(
+    pumpUntil(
         [&] {
             POINT p{};
             GetCursorPos(&p);

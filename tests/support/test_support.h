@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace testing_support {
@@ -43,8 +44,14 @@ void click(HWND wnd, int x = -1, int y = -1);
 // so nothing reaches another program.
 void pressKey(int vk, HWND target = nullptr);
 
+// Pumps until the predicate holds or the time is up; returns the predicate.
+// Never sleeps blindly: it waits for the next message, 10 ms at the most.
+bool pumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
+// Pumps messages for about this long.
+inline void pumpFor(DWORD ms) { pumpUntil(nullptr, ms); }
+
 // Pumps the queue until it is empty and a little longer for follow-ups.
-inline void settle(DWORD ms = 50) { ui::pumpFor(ms); }
+inline void settle(DWORD ms = 50) { pumpFor(ms); }
 
 std::string windowText(HWND wnd);
 

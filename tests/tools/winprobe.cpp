@@ -12,7 +12,9 @@
 //   winprobe post <caption> <id> <msg> <wparam> <lparam>
 //                                       post a message to a control (id 0: the window)
 // A caption of the form class:<name> names a top-level window by its class
-// instead, e.g. class:#32768 for a popup menu.
+// instead, e.g. class:#32768 for a popup menu. A control is named by its
+// id, by text:<its text>, or by class:<name>[#n], the n-th child of that
+// class (1 when not given) in the order the window lists its children.
 #include <windows.h>
 
 #include <cstdio>
@@ -55,10 +57,29 @@ HWND waitFor(const char* caption, DWORD ms, bool present) {
     }
 }
 
+// A control of the window: by id, text:<text> or class:<name>[#n].
+HWND child(HWND parent, const char* name) {
+    if (!std::strncmp(name, "text:", 5)) return FindWindowExA(parent, nullptr, nullptr, name + 5);
+    if (!std::strncmp(name, "class:", 6)) {
+        char cls[256] = {};
+        std::strncpy(cls, name + 6, sizeof cls - 1);
+        int n = 1;
+        if (char* hash = std::strrchr(cls, '#'); hash && hash != cls) {
+            n = std::atoi(hash + 1);
+            *hash = '\0';
+        }
+        HWND w = nullptr;
+        for (int i = 0; i < n; ++i)
+            if (!(w = FindWindowExA(parent, w, cls, nullptr))) return nullptr;
+        return w;
+    }
+    return GetDlgItem(parent, std::atoi(name));
+}
+
 HWND target(int argc, char** argv) {
     HWND w = find(argv[2]);
     if (!w) return nullptr;
-    if (argc > 3) w = GetDlgItem(w, std::atoi(argv[3]));
+    if (argc > 3) w = child(w, argv[3]);
     return w;
 }
 
@@ -103,8 +124,7 @@ int main(int argc, char** argv) {
     if (!std::strcmp(cmd, "post")) {
         if (argc < 7) return 2;
         HWND w = find(argv[2]);
-        const int id = std::atoi(argv[3]);
-        if (w && id) w = GetDlgItem(w, id);
+        if (w && std::strcmp(argv[3], "0") != 0) w = child(w, argv[3]);
         if (!w) {
             std::fprintf(stderr, "winprobe: no window \"%s\"\n", argv[2]);
             return 1;

@@ -9,7 +9,7 @@ exe=$1 PROBE=$2
 . "$(dirname "$0")/../../tests/wine/e2e_lib.sh"
 
 caption="Dwelk Tray"
-picture1=113 cmd_close=119         # control ids of Picture1 and cmdClose
+picture1=class:UtilPicture cmd_close=text:Close  # Picture1 and cmdClose
 notify=513 icon_id=9999            # the icon's callback message and identifier
 tray=class:Shell_TrayWnd menu='class:#32768'
 shot=${TMPDIR:-/tmp}/pellock-e2e-$$.png

@@ -218,7 +218,7 @@ TEST_F(MainWindow, TheRealTimerTicksOnItsOwn) {
     calls.clear();
     setFlash(true);
     // Each tick changes the picture while Flash is ticked: wait for three.
-    ASSERT_TRUE(ui::pumpUntil([&] { return calls.size() >= 3; }, 10000));
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return calls.size() >= 3; }, 10000));
     expectIconSet(0, form->iconOf(0));
     expectIconSet(1, form->grayIcon());
     expectIconSet(2, form->iconOf(0));
@@ -397,7 +397,7 @@ TEST_F(MainWindow, NotificationsActOnlyOnReleasesAndTheDoubleClick) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.message);
         notifyFromShell(row.message);
-        ui::pumpUntil([&] { return popups.size() >= row.menus; }, wait);
+        testing_support::pumpUntil([&] { return popups.size() >= row.menus; }, wait);
         EXPECT_EQ(popups.size(), row.menus);
         EXPECT_EQ(form->visible(), row.shown);
         EXPECT_NE(GetCapture(), picture()) << "a report must not keep the mouse";
@@ -413,7 +413,7 @@ TEST_F(MainWindow, ALeftClickWaitsForTheDoubleClickTimeAndADoubleClickOpensNoMen
     notifyFromShell(WM_LBUTTONDOWN);
     notifyFromShell(WM_LBUTTONUP);
     EXPECT_TRUE(popups.empty()) << "the menu would be under the second click of a double-click";
-    EXPECT_TRUE(ui::pumpUntil([&] { return !popups.empty(); }, wait + 1000));
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return !popups.empty(); }, wait + 1000));
     settle(wait);
     EXPECT_EQ(popups.size(), 1u);
 

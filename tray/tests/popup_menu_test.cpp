@@ -71,7 +71,7 @@ TEST_F(PopupMenu, TheFirstReleaseCreatesTheHiddenOwnerWhichStaysHidden) {
 
     // Later openings, commands and showing the main window reuse it, still hidden.
     notifyFromShell(WM_LBUTTONUP);
-    ui::pumpUntil([&] { return popups.size() == 2; }, GetDoubleClickTime() + 1000);
+    testing_support::pumpUntil([&] { return popups.size() == 2; }, GetDoubleClickTime() + 1000);
     choose(IDM_OPEN);
     choose(IDM_OPT1);
     notifyFromShell(WM_LBUTTONDBLCLK);
@@ -136,7 +136,7 @@ TEST_F(PopupMenu, OpensAtTheBottomRightCornerOfTheTaskbarAndNeverCoversIt) {
         SCOPED_TRACE(release);
         popups.clear();
         notifyFromShell(release);
-        ui::pumpUntil([&] { return !popups.empty(); }, GetDoubleClickTime() + 1000);
+        testing_support::pumpUntil([&] { return !popups.empty(); }, GetDoubleClickTime() + 1000);
         ASSERT_EQ(popups.size(), 1u);
         const auto& p = popups[0];
         EXPECT_EQ(p.menu, popupOf(form2Window()));

@@ -9,7 +9,7 @@ exe=$1 PROBE=$2
 
 caption="Open a URL into the Default Internet Browser"
 address="https://www.example.org/"
-link_id=100
+link=class:UtilLabel#1  # the link is the window's first label
 
 work=$(mktemp -d)
 record=$work/opened
@@ -51,9 +51,9 @@ wine_run "$exe" >/dev/null 2>&1 &
 pid=$!
 probe wait "$caption" 20000 || fail "the window did not open"
 sleep 1
-check_eq "link text" "$address" "$(probe text "$caption" $link_id)"
+check_eq "link text" "$address" "$(probe text "$caption" $link)"
 
-read -r l t r b < <(probe rect "$caption" $link_id)
+read -r l t r b < <(probe rect "$caption" $link)
 xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
 
 # The shell and the launcher take their time; wait for the first start, then

@@ -1,0 +1,139 @@
+// Controls made from table rows: the native ones (text box, check box,
+// option button, command button) and the layer's own self-drawn ones (label,
+// picture box, image box), with VB-style events.
+#pragma once
+
+#include "handles.h"
+#include "units.h"
+#include "win.h"
+
+#include <functional>
+#include <string>
+
+namespace ui {
+
+// ---------------------------------------------------------------- specs ----
+
+struct FontSpec {
+    const char* face = nullptr;  // null: the form's font
+    double points = 8.25;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    BYTE charset = DEFAULT_CHARSET;
+};
+
+enum class Kind { Label, TextBox, CheckBox, OptionButton, CommandButton, PictureBox, ImageBox };
+enum class Align { Left, Right, Center };
+
+// One row of a form's control table. Designated initialisers let a row name
+// only what differs from these defaults.
+struct ControlSpec {
+    Kind kind = Kind::Label;
+    int id = 0;  // 100 and up: 1 and 2 are the dialog manager's OK and Cancel
+    const char* caption = "";
+    int left = 0, top = 0, width = 0, height = 0;  // twips, client coordinates
+    int tabIndex = 0;
+    FontSpec font{};
+    COLORREF fore = kDefaultColor;
+    COLORREF back = kDefaultColor;
+    Align align = Align::Left;
+    bool wordWrap = false;   // labels
+    bool autoSize = false;   // labels: width and height follow the text
+    bool border = false;     // labels, pictures, images: single-line border
+    bool link = false;       // labels: a Tab stop that Enter and Space click, like the mouse
+    bool graphical = false;  // check boxes drawn as a push button that stays down
+    bool defaultButton = false;
+    bool cancelButton = false;
+    bool enabled = true;
+    bool value = false;   // check box ticked / option button selected
+    int group = 0;        // option buttons with the same group exclude each other
+    int maxLength = 0;    // text boxes; 0: no limit
+    bool tabStop = true;  // focusable kinds only
+    int iconResource = 0;  // images and pictures
+};
+
+
+struct MouseEvent {
+    int button = 0;  // 1 left, 2 right, 4 middle
+    int shift = 0;   // 1 shift, 2 ctrl, 4 alt
+    double x = 0, y = 0;  // twips inside the control
+    LPARAM raw = 0;       // the message's own lParam
+};
+
+class Form;
+
+// ------------------------------------------------------------- controls ----
+
+class Control {
+public:
+    Control(Form& form, const ControlSpec& spec);
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    HWND hwnd() const { return hwnd_; }
+    int id() const { return spec_.id; }
+    Kind kind() const { return spec_.kind; }
+    Form& form() const { return form_; }
+
+    std::string text() const;
+    void setText(const std::string& text);
+
+    // Check boxes and option buttons. Changing the value from code runs the
+    // click handler exactly when a user's click would, i.e. only on change.
+    bool value() const;
+    void setValue(bool on);
+
+    bool enabled() const;
+    void setEnabled(bool on);
+    bool visible() const;
+    void setFocus();
+
+    COLORREF foreColor() const { return fore_; }
+    COLORREF backColor() const { return back_; }
+    void setForeColor(COLORREF c);
+    void setBackColor(COLORREF c);
+
+    void setCursor(HCURSOR cursor) { cursor_ = cursor; }
+    HCURSOR cursor() const { return cursor_; }
+
+    // Images and pictures draw this icon at its natural size; not owned.
+    void setIcon(HICON icon);
+    HICON icon() const { return icon_; }
+
+    // Current rectangle in client twips of the form.
+    double leftTwips() const;
+    double topTwips() const;
+    double widthTwips() const;
+    double heightTwips() const;
+
+    std::function<void()> onClick;
+    std::function<void(const MouseEvent&)> onMouseDown;
+    std::function<int(int key)> onKeyUp;  // returns the key code passed on
+
+    const ControlSpec& spec() const { return spec_; }
+    HFONT font() const { return font_; }
+
+    // Window procedure entry for the layer's own control classes.
+    LRESULT handleOwn(UINT msg, WPARAM wp, LPARAM lp);
+    void fitToText();
+
+private:
+    friend class Form;
+    void create(bool startsGroup);
+    void commandFromWindow(WORD code);
+    void paintOwn(HDC dc);
+
+    Form& form_;
+    ControlSpec spec_;
+    HWND hwnd_ = nullptr;
+    HFONT font_ = nullptr;  // owned by the form's font cache
+    COLORREF fore_, back_;
+    util::UniqueBrush backBrush_;
+    HCURSOR cursor_ = nullptr;
+    HICON icon_ = nullptr;
+    bool pressed_ = false;
+    bool selected_ = false;  // option buttons keep their own state
+};
+
+}  // namespace ui

@@ -1,0 +1,45 @@
+// Units of the window layer: twips (1/1440 inch) against pixels at the
+// display's real DPI, the rounding rules that turn one into the other, and
+// colours that may name a system colour.
+#pragma once
+
+#include "win.h"
+
+namespace ui {
+
+// The display's dots per inch (LOGPIXELSX or LOGPIXELSY); 96 when unknown.
+int screenDpi(int index);
+
+// The two rounding rules in use, and no third: the window layer rounds a half
+// away from zero; a routine whose own rule says otherwise rounds a half to
+// the even neighbour. Both clamp to the range of int and take NaN as 0.
+int roundHalfAwayFromZero(double v);
+int roundHalfToEven(double v);
+
+// ---------------------------------------------------------------- twips ----
+
+// Twips per pixel follow the display's real DPI (15 at 96 dots per inch).
+double twipsPerPixelX();
+double twipsPerPixelY();
+int toPixelsX(double twips);
+int toPixelsY(double twips);
+double toTwipsX(int pixels);
+double toTwipsY(int pixels);
+
+// Screen size of the primary display, in twips.
+double screenWidthTwips();
+double screenHeightTwips();
+
+// ------------------------------------------------------------- colours ----
+
+// 0x800000xx names a system colour (button shadow, 3-D highlight, ...).
+COLORREF resolveColor(COLORREF c);
+constexpr COLORREF kSystemButtonShadow = 0x80000010;
+constexpr COLORREF kSystemHighlight3D = 0x80000014;
+constexpr COLORREF kSystemButtonFace = 0x8000000F;
+constexpr COLORREF kSystemButtonText = 0x80000012;
+constexpr COLORREF kSystemWindowText = 0x80000008;
+// Use whatever the control kind shows by default.
+constexpr COLORREF kDefaultColor = CLR_INVALID;
+
+}  // namespace ui
