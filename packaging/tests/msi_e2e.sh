@@ -36,20 +36,25 @@ cp /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon "$WINEPREFIX/drive_c/
 settle
 
 # What the machine holds: every file of drive C and the registry's software
-# keys, less what Wine, the programs and WordPad keep for themselves.
+# keys, less what Wine, the programs and WordPad keep for themselves. Windows
+# Installer's own cache folder and the keys that hold its records of all
+# products come with its first use (Windows always has them); what is in
+# them still counts.
 snapshot() {  # <name>
-  (cd "$WINEPREFIX/drive_c" && find . | sort) >"$work/$1.files"
+  (cd "$WINEPREFIX/drive_c" && find . | grep -vx './windows/Installer' | sort) >"$work/$1.files"
   wine_run reg export 'HKLM\Software' "$(winpath "$work/$1-lm.reg")" /y >/dev/null 2>&1
   wine_run reg export 'HKCU\Software' "$(winpath "$work/$1-cu.reg")" /y >/dev/null 2>&1
   python3 - "$work/$1" <<'EOF'
 import re, sys
 skip = re.compile(r'^\[HKEY_CURRENT_USER\\Software\\(Wine|ravlin|Microsoft\\Windows\\CurrentVersion\\Applets)(\\|\])', re.I)
+installer = re.compile(r'^\[HKEY_LOCAL_MACHINE\\Software\\(Classes\\Installer(\\(Features|Products|UpgradeCodes))?'
+                       r'|Microsoft\\Windows\\CurrentVersion\\Installer\\(UpgradeCodes|UserData(\\S-1-5-18(\\(Components|Products))?)?))\]$', re.I)
 out, key = [], None
 for part in ('-lm.reg', '-cu.reg'):
     for line in open(sys.argv[1] + part, encoding='utf-16').read().splitlines():
         if line.startswith('['):
             key = None if skip.match(line) else line
-            if key: out.append(key)
+            if key and not installer.match(line): out.append(key)
         elif key and line.strip():
             out.append(key + ' ' + line)
 open(sys.argv[1] + '.reg', 'w').write('\n'.join(sorted(out)) + '\n')
@@ -57,10 +62,9 @@ EOF
 }
 snapshot before
 
-msi() {  # <action> <package>: msiexec's exit status
+msi() {  # <action> <package>: msiexec's exit status, once it has done its work
   local rc=0
   wine_run msiexec "$1" "$(winpath "$2")" /qn /l*v "$(winpath "$2.$1.log")" >/dev/null 2>&1 || rc=$?
-  settle
   echo $rc
 }
 # The Add/Remove Programs entries of the product: "<key> <DisplayVersion>" each.
@@ -93,8 +97,8 @@ for m in "$WINEPREFIX"/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Program
   [ -d "$m" ] && menu=$m
 done
 [ -n "$menu" ] || fail "no Start-menu folder Utilities"
-check_eq "Start-menu shortcuts" "Ravlin Help.lnk|Ravlin.lnk|Quorrin.lnk|ostrel.lnk|pellock.lnk" \
-  "$(cd "$menu" && ls | sort -f | paste -sd'|')"
+check_eq "Start-menu shortcuts" "Quorrin.lnk|Ravlin Help.lnk|Ravlin.lnk|ostrel.lnk|pellock.lnk" \
+  "$(cd "$menu" && ls | LC_ALL=C sort | paste -sd'|')"
 for pair in Ravlin:ravlin.exe pellock:pellock.exe ostrel:ostrel.exe Quorrin:quorrin.exe; do
   grep -aqF "C:\\$pf\\Utilities\\${pair#*:}" "$menu/${pair%%:*}.lnk" ||
     fail "the shortcut ${pair%%:*} does not start ${pair#*:} in the install folder"
@@ -130,7 +134,7 @@ sleep 0.3
 click_in Ravlin "" -14 14               # the close box: ravlin saves its options
 probe gone Ravlin 10000 || fail "ravlin did not close"
 settle
-[ -n "$(reg_value 'HKCU\Software\ravlin\Options' Style)" ] || fail "ravlin saved no options"
+[ -n "$(reg_value 'HKCU\Software\ravlin\Options' Top)" ] || fail "ravlin saved no options"
 wine_run reg export 'HKCU\Software\ravlin' "$(winpath "$work/options-before.reg")" /y >/dev/null 2>&1
 
 wine_run start /unix "$menu/Ravlin Help.lnk" >/dev/null 2>&1
@@ -147,6 +151,10 @@ check_eq "entries after the upgrade" "1 $higher" "${#found[@]} ${found[0]##* }"
 [ "${found[0]%% *}" != "$key" ] || fail "the upgrade kept the old product code"
 diff -r "$work/expected" "$installed" >/dev/null || fail "the upgraded install folder differs from the build"
 echo "ok: the higher version replaced the installed one"
+# The snapshots do see what an install makes.
+snapshot installed
+grep -qxF "./$pf/Utilities/ravlin.exe" "$work/installed.files" || fail "the snapshot misses the installed files"
+grep -qixF "[${found[0]%% *}]" "$work/installed.reg" || fail "the snapshot misses the uninstall entry"
 
 [ "$(msi /i "$work/old.msi")" != 0 ] || fail "the lower version installed over the higher one"
 mapfile -t found < <(entries)

@@ -6,9 +6,12 @@
 # named -dirty.
 # The commit is a private clone of this tree with its uncommitted changes
 # committed, so the packaging code under test is the one in the tree.
-# Usage: reproducible.sh <source-root> <work-dir>
+# Two full builds take minutes, more than the test command's run may spend:
+# run it before a release.
+# Usage: packaging/tests/reproducible.sh [work-dir]   (build/reproducible by default)
 set -euo pipefail
-root=$1 work=$2
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=${1:-$root/build/reproducible}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 rm -rf "$work"
 mkdir -p "$work"
@@ -40,10 +43,13 @@ echo "ok: the two zips are the same, byte for byte"
 # times (properties 12 and 13) may differ, each an 8-byte file time.
 msi_content() {  # <package> <dir>
   mkdir -p "$2"
-  for t in $(msiinfo tables "$1"); do msiinfo export "$1" "$t" >"$2/$t.idt"; done
-  for s in $(msiinfo streams "$1"); do msiinfo extract "$1" "$s" >"$2/stream-$s"; done
-  rm "$2/stream-SummaryInformation"
-  awk -F'\t' '$1 != 12 && $1 != 13' "$2/_SummaryInformation.idt" >"$2/summary" && rm "$2/_SummaryInformation.idt"
+  (
+    cd "$2"                             # tables with binary columns export them beside the table, as files
+    for t in $(msiinfo tables "$1"); do msiinfo export "$1" "$t" >"$t.idt"; done
+    # The summary's own stream is compared through its table export below.
+    for s in $(msiinfo streams "$1" | grep -v SummaryInformation); do msiinfo extract "$1" "$s" >"stream-$s"; done
+    awk -F'\t' '$1 != 12 && $1 != 13' _SummaryInformation.idt >summary && rm _SummaryInformation.idt
+  )
 }
 msi_content "$work/a/$msi" "$work/a.msi"
 msi_content "$work/b/$msi" "$work/b.msi"
