@@ -19,7 +19,7 @@ else()
 endif()
 set(UTIL_PACKAGE_NAME utilities-${PROJECT_VERSION}${UTIL_PACKAGE_SUFFIX}-${_arch})
 # For scripts: the name both packages of this build tree carry.
-file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/packaging/name.txt CONTENT "${UTIL_PACKAGE_NAME}\n")
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/packaging/name.txt CONTENT "${UTIL_PACKAGE_NAME}\n" @ONLY)
 
 # Windows users read these with Notepad: CRLF line ends.
 set(_pkg ${PROJECT_BINARY_DIR}/packaging)
@@ -50,13 +50,13 @@ find_program(UTIL_WIXL wixl)
 find_program(UTIL_MSIINFO msiinfo)
 find_program(UTIL_MSIBUILD msibuild)
 set(UTIL_MSI_FILE ${PROJECT_BINARY_DIR}/${UTIL_PACKAGE_NAME}.msi)
-file(GENERATE OUTPUT ${_pkg}/msi.cmake CONTENT "\
+file(CONFIGURE OUTPUT ${_pkg}/msi.cmake CONTENT "\
 set(UTIL_BUILD_DIR [[${PROJECT_BINARY_DIR}]])
 set(UTIL_WIXL [[${UTIL_WIXL}]])
 set(UTIL_MSIINFO [[${UTIL_MSIINFO}]])
 set(UTIL_MSIBUILD [[${UTIL_MSIBUILD}]])
 set(UTIL_WXS [[${PROJECT_SOURCE_DIR}/packaging/utilities.wxs]])
-set(UTIL_ICON [[$<TARGET_FILE_DIR:ravlin>/ravlin.ico]])
+set(UTIL_ICON [[${PROJECT_BINARY_DIR}/picker/ravlin.ico]])
 set(UTIL_PLATFORM ${_wixl_arch})
 set(UTIL_PRODUCT_NAME [[${UTIL_PRODUCT_NAME}]])
 set(UTIL_PUBLISHER [[${UTIL_PUBLISHER}]])
@@ -69,7 +69,7 @@ if(NOT OUTPUT)
   set(OUTPUT [[${UTIL_MSI_FILE}]])
 endif()
 include([[${CMAKE_CURRENT_LIST_DIR}/BuildMsi.cmake]])
-")
+" @ONLY)
 add_custom_target(msi COMMAND ${CMAKE_COMMAND} -P ${_pkg}/msi.cmake
   COMMENT "Writing ${UTIL_PACKAGE_NAME}.msi" VERBATIM)
 add_dependencies(msi ravlin pellock ostrel quorrin ravlin_help)
