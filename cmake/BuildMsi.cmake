@@ -29,6 +29,12 @@ endif()
 string(UUID product_code NAMESPACE ${UTIL_UPGRADE_CODE} NAME "${VERSION}${UTIL_PACKAGE_SUFFIX}-${arch}"
        TYPE SHA1 UPPER)
 
+# A build that is no release says so where an installed product shows its name.
+set(display_name "${UTIL_PRODUCT_NAME}")
+if(UTIL_PACKAGE_SUFFIX)
+  set(display_name "${UTIL_PRODUCT_NAME} (${VERSION}${UTIL_PACKAGE_SUFFIX})")
+endif()
+
 # wixl (0.101) finds files only by paths relative to where it runs.
 get_filename_component(OUTPUT "${OUTPUT}" ABSOLUTE)
 set(work "${OUTPUT}.files")
@@ -41,8 +47,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/PackageTimes.cmake)
 execute_process(
   COMMAND "${UTIL_WIXL}" --arch ${UTIL_PLATFORM} -D Platform=${UTIL_PLATFORM} -D Version=${VERSION}
           -D NextVersion=${next_version} -D ProductCode=${product_code} -D UpgradeCode=${UTIL_UPGRADE_CODE}
-          -D ProductName=${UTIL_PRODUCT_NAME} -D Manufacturer=${UTIL_PUBLISHER} -D SourceDir=programs
-          -D IconFile=ProductIcon.ico -o "${OUTPUT}" "${UTIL_WXS}"
+          -D ProductName=${UTIL_PRODUCT_NAME} -D "DisplayName=${display_name}"
+          -D "PackageTitle=${UTIL_PRODUCT_NAME} ${VERSION}${UTIL_PACKAGE_SUFFIX}" -D Manufacturer=${UTIL_PUBLISHER}
+          -D SourceDir=programs -D IconFile=ProductIcon.ico -o "${OUTPUT}" "${UTIL_WXS}"
   WORKING_DIRECTORY "${work}" OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "wixl failed:\n${out}")
@@ -52,7 +59,7 @@ endif()
 # that different packages have different codes: one derived from everything
 # the package is made of is the same for identical builds and differs
 # otherwise. msibuild (msitools) rewrites the summary with it, keeping the rest.
-set(inputs "${VERSION};${next_version};${product_code};${UTIL_PLATFORM};${UTIL_PRODUCT_NAME};${UTIL_PUBLISHER}"
+set(inputs "${VERSION};${next_version};${product_code};${UTIL_PLATFORM};${display_name};${UTIL_PUBLISHER}"
            "$ENV{SOURCE_DATE_EPOCH}")
 file(SHA256 "${UTIL_WXS}" hash)
 list(APPEND inputs "${hash}")
