@@ -64,7 +64,8 @@ check "names with a changed file" "utilities-$version-dirty-win64.msi utilities-
 python3 -c 'import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); print(z.read([n for n in z.namelist() if n.endswith("/README.txt")][0]).decode())' \
   "$work/a/utilities-$version-dirty-win64.zip" | head -n1 | grep -q -- "$version-dirty" ||
   fail "the -dirty zip's README.txt does not say so"
-msiinfo export "$work/a/utilities-$version-dirty-win64.msi" Property | grep -qx "ProductName	Utilities ($version-dirty)" ||
+msiinfo export "$work/a/utilities-$version-dirty-win64.msi" Property | tr -d '\r' |
+  grep -qxF "ProductName"$'\t'"Utilities ($version-dirty)" ||
   fail "the -dirty installer package does not say so in its product name"
 git -C "$src" checkout -q README.md
 touch "$src/new-file.txt"
