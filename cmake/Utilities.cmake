@@ -1,5 +1,29 @@
 # Helpers shared by the four programs' CMakeLists.
 
+# Names and the version every program's version resource and every package
+# carry. The version is the project's own (project() in CMakeLists.txt).
+set(UTIL_PUBLISHER "Utilities Project")
+set(UTIL_COPYRIGHT "Copyright (C) 2026 the ravlin, pellock, ostrel and quorrin authors")
+# A Windows Installer version allows 255.255.65535; a file version each part to 65535.
+if(PROJECT_VERSION_MAJOR GREATER 255 OR PROJECT_VERSION_MINOR GREATER 255 OR PROJECT_VERSION_PATCH GREATER 65535
+   OR NOT PROJECT_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+$")
+  message(FATAL_ERROR "The project version must be major.minor.patch within 255.255.65535, not ${PROJECT_VERSION}")
+endif()
+# The text form reads 1.00.0025 for 1.0.25.
+function(_util_zero_pad out width value)
+  string(LENGTH "${value}" n)
+  while(n LESS width)
+    string(PREPEND value 0)
+    math(EXPR n "${n} + 1")
+  endwhile()
+  set(${out} ${value} PARENT_SCOPE)
+endfunction()
+_util_zero_pad(_minor 2 ${PROJECT_VERSION_MINOR})
+_util_zero_pad(_patch 4 ${PROJECT_VERSION_PATCH})
+set(UTIL_VERSION_STRING "${PROJECT_VERSION_MAJOR}.${_minor}.${_patch}")
+set(UTIL_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/util_version.h.in ${UTIL_GENERATED_DIR}/util_version.h @ONLY)
+
 # util_pixelart(<out-var> <art.txt> <name.ico|name.cur>): generates the binary
 # icon or cursor from its text art at build time; <out-var> gets its path.
 function(util_pixelart out_var art name)
@@ -16,8 +40,9 @@ endfunction()
 # with the generated pictures beside it on the include path.
 function(util_resources target rc)
   target_sources(${target} PRIVATE ${rc})
-  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${ARGN}")
-  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/common)
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${ARGN};${UTIL_GENERATED_DIR}/util_version.h")
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/common
+                             ${UTIL_GENERATED_DIR})
 endfunction()
 
 # util_program(<name> <library> <main.cpp> <rc> <generated...>): the GUI .exe
