@@ -22,13 +22,20 @@ struct Table {
                        LPCSTR, LPSTARTUPINFOA, LPPROCESS_INFORMATION)>
         createProcess;
     std::function<void(UINT)> exitProcess;
+    std::function<BOOL(LPCSTR, UINT)> playSound;
+    std::function<int(LPSHFILEOPSTRUCTA)> shFileOperation;
+    // Returns an item-ID list from the shell allocator (CoTaskMemAlloc), or
+    // null for "cancelled"; the caller frees it.
+    std::function<PIDLIST_ABSOLUTE(LPBROWSEINFOA)> shBrowseForFolder;
 };
 
-// The table in force; starts out with the real calls.
+// The table in force; starts out with the real calls. Not synchronised:
+// tests replace members on the one thread that makes the calls.
 Table& current();
 Table real();
 
-// Puts a test's replacements in force for its scope.
+// Saves the table in force and puts it back at the end of its scope, so a
+// test's replacements last exactly as long as it; overrides nest.
 class Override {
 public:
     Override() : saved_(current()) {}

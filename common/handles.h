@@ -39,18 +39,6 @@ private:
     H h_{};
 };
 
-// The predefined roots are not ours to close.
-// On 64-bit Windows their handle values are sign-extended 32-bit numbers.
-inline bool isPredefinedKey(HKEY k) noexcept {
-    const auto v = static_cast<LONG_PTR>(reinterpret_cast<ULONG_PTR>(k));
-    return v >= static_cast<LONG>(0x80000000UL) && v <= static_cast<LONG>(0x800000FFUL);
-}
-
-struct KeyClose {
-    void operator()(HKEY k) const noexcept {
-        if (!isPredefinedKey(k)) RegCloseKey(k);
-    }
-};
 struct IconClose {
     void operator()(HICON h) const noexcept { DestroyIcon(h); }
 };
@@ -72,7 +60,6 @@ struct ItemIdListFree {
     void operator()(LPITEMIDLIST p) const noexcept { CoTaskMemFree(p); }
 };
 
-using UniqueKey = UniqueHandle<HKEY, KeyClose>;
 // Only for icons this program created or loaded without LR_SHARED.
 using UniqueIcon = UniqueHandle<HICON, IconClose>;
 using UniqueCursor = UniqueHandle<HCURSOR, CursorClose>;

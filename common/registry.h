@@ -1,9 +1,15 @@
-// The advapi32 registry calls the programs make, gathered in one table so
-// that a test can put wrappers in their place that record the arguments (the
-// access asked for, above all) and forward to the real registry.
+// The registry as the programs use it: the table of advapi32 calls a test can
+// replace to record them (the access asked for, above all), the one owner of
+// an opened key, and the one way a value is probed and read.
 #pragma once
 
 #include "win.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace util {
 
@@ -22,5 +28,80 @@ inline const RegistryApi& systemRegistry() noexcept {
     static const RegistryApi api;
     return api;
 }
+
+// HKEY_CLASSES_ROOT, HKEY_CURRENT_USER and the other predefined roots belong
+// to the whole process and are not ours to close. On 64-bit Windows their
+// handle values are sign-extended 32-bit numbers.
+inline bool isPredefinedKey(HKEY k) noexcept {
+    const auto v = static_cast<LONG_PTR>(reinterpret_cast<ULONG_PTR>(k));
+    return v >= static_cast<LONG>(0x80000000UL) && v <= static_cast<LONG>(0x800000FFUL);
+}
+
+// Owns a key that was opened or created: it is closed exactly once, through
+// the table it came from, however the routine ends. A predefined root is
+// never closed, nor the parent itself when the registry hands it back for an
+// empty path (it belongs to the caller).
+class UniqueKey {
+public:
+    UniqueKey() noexcept = default;
+    explicit UniqueKey(HKEY key) noexcept : key_(key) {}
+    explicit UniqueKey(const RegistryApi& api, HKEY parent = nullptr) noexcept : api_(&api), parent_(parent) {}
+    UniqueKey(const UniqueKey&) = delete;
+    UniqueKey& operator=(const UniqueKey&) = delete;
+    UniqueKey(UniqueKey&& o) noexcept
+        : api_(o.api_), parent_(o.parent_), key_(std::exchange(o.key_, nullptr)) {}
+    UniqueKey& operator=(UniqueKey&& o) noexcept {
+        if (this != &o) {
+            reset();
+            api_ = o.api_;
+            parent_ = o.parent_;
+            key_ = std::exchange(o.key_, nullptr);
+        }
+        return *this;
+    }
+    ~UniqueKey() { reset(); }
+
+    HKEY get() const noexcept { return key_; }
+    HKEY release() noexcept { return std::exchange(key_, nullptr); }
+    void reset() noexcept {
+        if (key_ && key_ != parent_ && !isPredefinedKey(key_)) api_->closeKey(key_);
+        key_ = nullptr;
+    }
+    // For the out-parameter of an opening call; whatever was held is closed first.
+    HKEY* put() noexcept {
+        reset();
+        return &key_;
+    }
+    explicit operator bool() const noexcept { return key_ != nullptr; }
+
+private:
+    const RegistryApi* api_ = &systemRegistry();
+    HKEY parent_ = nullptr;
+    HKEY key_ = nullptr;
+};
+
+// One value as read: the status of the last call, the type the probe found
+// and the bytes.
+struct ValueRead {
+    LONG status = ERROR_SUCCESS;
+    DWORD type = REG_NONE;
+    std::vector<BYTE> bytes;
+    bool readTried = false;  // the probe succeeded and a read followed it
+};
+
+// How many bytes to offer for a value of this type and probed size, or
+// nothing to leave a value of this type unread.
+using ReadOffer = std::optional<DWORD> (*)(DWORD type, DWORD size);
+
+// Probes the value's size, offers a buffer of what `offer` says, and believes
+// only the count the read returns, never more than was offered. A value that
+// grew between the probe and the read (ERROR_MORE_DATA) is probed again up to
+// `retries` times. A failed probe, or a type `offer` leaves unread, comes
+// back with no bytes and the probe's status and type.
+ValueRead readValue(HKEY key, const char* name, ReadOffer offer, int retries,
+                    const RegistryApi& api = systemRegistry());
+
+// A text value's characters, up to its first NUL if it has one.
+std::string textUpToNul(std::span<const BYTE> bytes);
 
 }  // namespace util

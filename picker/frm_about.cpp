@@ -1,10 +1,12 @@
 #include "frm_about.h"
 
 #include "effects.h"
+#include "module_path.h"
 #include "mouse_hook.h"
 #include "resource.h"
 #include "system_calls.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -93,20 +95,6 @@ std::optional<VersionNumbers> fileVersion(const std::string& path) {
     return versionNumbers(info->dwFileVersionMS, info->dwFileVersionLS);
 }
 
-std::string modulePath() {
-    std::string buffer(MAX_PATH, '\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (n == 0) return "";
-        // A full buffer means the name was cut short.
-        if (n < buffer.size()) {
-            buffer.resize(n);
-            return buffer;
-        }
-        if (buffer.size() >= 32768) return "";
-        buffer.resize(buffer.size() * 2);
-    }
-}
 
 // ------------------------------------------------------------ registry ----
 
@@ -134,21 +122,19 @@ std::optional<std::string> keyValueText(DWORD type, std::span<const BYTE> data) 
 
 bool FrmAbout::GetKeyValue(HKEY KeyRoot, const std::string& KeyName, const std::string& SubKeyRef,
                            std::string& KeyVal, const util::RegistryApi& api) {
-    util::UniqueKey key;
+    util::UniqueKey key(api, KeyRoot);
     if (api.openKey(KeyRoot, KeyName.c_str(), 0, kKeyAccess, key.put()) != ERROR_SUCCESS) {
         KeyVal.clear();
         return false;
     }
-    BYTE buffer[kValueBufferSize] = {};
-    DWORD size = kValueBufferSize;
-    DWORD type = 0;
-    if (api.queryValue(key.get(), SubKeyRef.c_str(), nullptr, &type, buffer, &size) != ERROR_SUCCESS) {
+    // A value of any type, in a buffer of at most 1024 bytes: a longer one is not read.
+    const auto upToBuffer = [](DWORD, DWORD size) -> std::optional<DWORD> { return std::min(size, kValueBufferSize); };
+    const util::ValueRead v = util::readValue(key.get(), SubKeyRef.c_str(), upToBuffer, 0, api);
+    if (v.status != ERROR_SUCCESS) {
         KeyVal.clear();
         return false;
     }
-    // Only what the call says it wrote, and never past the buffer.
-    if (size > kValueBufferSize) size = kValueBufferSize;
-    if (auto text = keyValueText(type, std::span<const BYTE>(buffer, size))) KeyVal = std::move(*text);
+    if (auto text = keyValueText(v.type, v.bytes)) KeyVal = std::move(*text);
     return true;
 }
 
@@ -198,7 +184,7 @@ void FrmAbout::Form_Load() {
     control(Label1).setCursor(handCursor_);
 
     setCaption(std::string("About ") + kAppTitle);
-    if (const auto v = fileVersion(modulePath())) control(lblVersion).setText("Version " + versionText(*v));
+    if (const auto v = fileVersion(util::modulePath())) control(lblVersion).setText("Version " + versionText(*v));
     control(lblTitle).setText(kAppTitle);
     centreOnScreen();
     SetOnTop(hwnd());

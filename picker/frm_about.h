@@ -30,8 +30,6 @@ std::string versionText(const VersionNumbers& v);
 // The file version from the version resource of a program or library file;
 // nothing when it has none.
 std::optional<VersionNumbers> fileVersion(const std::string& path);
-// The running program's own file.
-std::string modulePath();
 
 // What a registry value's bytes read as: the text of a string, "&h" and the
 // hexadecimal digits of a number (most significant byte first), or nothing

@@ -1,5 +1,7 @@
 #include "general_calls.h"
 
+#include "effects.h"
+#include "module_path.h"
 #include "system_calls.h"
 #include "units.h"
 
@@ -55,25 +57,14 @@ std::string AppFolderOf(const std::string& exePath) {
 }
 
 std::string AppFolder() {
-    // Paths may exceed MAX_PATH; a full buffer means the name was cut.
-    std::string buffer(MAX_PATH, '\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) return "";
-        if (length < buffer.size()) {
-            buffer.resize(length);
-            return AppFolderOf(buffer);
-        }
-        if (buffer.size() >= 65536) return "";
-        buffer.resize(buffer.size() * 2);
-    }
+    const std::string path = util::modulePath();
+    return path.empty() ? "" : AppFolderOf(path);
 }
 
 std::int32_t PlaySoundFile(const std::string& name, std::int16_t wait) {
     const std::string path = AppFolder() + "Sounds\\" + name;
     const UINT flags = wait == -1 ? SND_SYNC : SND_ASYNC;
-    return static_cast<std::int32_t>(SystemCalls::Api().sndPlaySoundA(path.c_str(), flags));
+    return static_cast<std::int32_t>(effects::current().playSound(path.c_str(), flags));
 }
 
 TwipsPerPixel ScreenTwipsPerPixel() {

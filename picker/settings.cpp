@@ -1,9 +1,9 @@
 #include "settings.h"
 
 #include "handles.h"
+#include "registry.h"
+#include "module_path.h"
 
-#include <algorithm>
-#include <vector>
 
 namespace picker {
 
@@ -22,50 +22,28 @@ std::optional<std::string> SettingsStore::get(const std::string& section, const 
     LONG rc = RegOpenKeyExA(HKEY_CURRENT_USER, keyPath(section).c_str(), 0, KEY_QUERY_VALUE, k.put());
     if (rc == ERROR_FILE_NOT_FOUND) return defaultText;
     if (rc != ERROR_SUCCESS) return std::nullopt;
-    // The value may change between the probe and the read: try again then.
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        DWORD type = 0, size = 0;
-        rc = RegQueryValueExA(k.get(), key.c_str(), nullptr, &type, nullptr, &size);
-        if (rc == ERROR_FILE_NOT_FOUND) return defaultText;
-        if (rc != ERROR_SUCCESS) return std::nullopt;
-        if (type != REG_SZ && type != REG_EXPAND_SZ) return defaultText;
-        std::vector<char> buf(size + 1, '\0');
-        DWORD got = size;
-        rc = RegQueryValueExA(k.get(), key.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &got);
-        if (rc == ERROR_MORE_DATA) continue;
-        if (rc == ERROR_FILE_NOT_FOUND) return defaultText;
-        if (rc != ERROR_SUCCESS) return std::nullopt;
-        std::string text(buf.data(), std::min<size_t>(got, size));
-        // A text ends at its first NUL, whether or not it was stored with one.
-        if (auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
-        return text;
-    }
-    return std::nullopt;
+    // Only texts are read; the value may change between the probe and the read.
+    const auto textOnly = [](DWORD type, DWORD size) -> std::optional<DWORD> {
+        if (type == REG_SZ || type == REG_EXPAND_SZ) return size;
+        return std::nullopt;
+    };
+    const util::ValueRead v = util::readValue(k.get(), key.c_str(), textOnly, 3);
+    if (v.status == ERROR_FILE_NOT_FOUND) return defaultText;
+    if (v.status != ERROR_SUCCESS) return std::nullopt;
+    if (!v.readTried) return defaultText;  // another type
+    // A text ends at its first NUL, whether or not it was stored with one.
+    return util::textUpToNul(v.bytes);
 }
-
-namespace {
-std::string modulePath() {
-    std::string path(MAX_PATH, '\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n < path.size()) {
-            path.resize(n);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
-}  // namespace
 
 std::string applicationName() {
-    std::string name = modulePath();
+    std::string name = util::modulePath();
     if (auto slash = name.find_last_of("\\/"); slash != std::string::npos) name.erase(0, slash + 1);
     if (auto dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
     return name;
 }
 
 std::string programFolder() {
-    std::string path = modulePath();
+    std::string path = util::modulePath();
     const auto slash = path.find_last_of("\\/");
     path.resize(slash == std::string::npos ? 0 : slash);
     return path;

@@ -1,5 +1,7 @@
 #include "system_calls.h"
 
+#include "effects.h"
+
 #include <mmsystem.h>
 #include <objbase.h>
 
@@ -11,11 +13,6 @@
 
 namespace SystemCalls {
 namespace {
-
-SystemCallsApi& CurrentApi() {
-    static SystemCallsApi api = SystemCallsApi::Real();
-    return api;
-}
 
 // Fixed-size buffers filled by the API hold a C string; anything after the
 // terminator (padding, stale bytes) is not part of the answer.
@@ -78,26 +75,11 @@ constexpr DWORD kIniBufferSize = 255;
 
 }  // namespace
 
-SystemCallsApi SystemCallsApi::Real() {
-    SystemCallsApi api;
-    api.shellExecuteA = &::ShellExecuteA;
-    api.sndPlaySoundA = &::sndPlaySoundA;
-    api.createProcessA = &::CreateProcessA;
-    api.shFileOperationA = &::SHFileOperationA;
-    api.shBrowseForFolderA = &::SHBrowseForFolderA;
-    return api;
-}
 
-const SystemCallsApi& Api() { return CurrentApi(); }
-
-ScopedApiOverride::ScopedApiOverride(SystemCallsApi replacement)
-    : previous_(std::exchange(CurrentApi(), std::move(replacement))) {}
-
-ScopedApiOverride::~ScopedApiOverride() { CurrentApi() = std::move(previous_); }
 
 std::int32_t ShellOpen(const std::string& target) {
     const HINSTANCE result =
-        Api().shellExecuteA(GetDesktopWindow(), "Open", target.c_str(), "", "", SW_SHOWNORMAL);
+        effects::current().shellExecute(GetDesktopWindow(), "Open", target.c_str(), "", "", SW_SHOWNORMAL);
     return static_cast<std::int32_t>(reinterpret_cast<INT_PTR>(result));
 }
 
@@ -211,7 +193,7 @@ std::int32_t MoveFiles(const std::vector<std::string>& list, const std::string& 
     operation.pFrom = source.c_str();
     operation.pTo = target.c_str();
     operation.fFlags = kMoveFlags;
-    return static_cast<std::int32_t>(Api().shFileOperationA(&operation));
+    return static_cast<std::int32_t>(effects::current().shFileOperation(&operation));
 }
 
 std::string BrowseFolder(HWND hwnd) {
@@ -221,7 +203,7 @@ std::string BrowseFolder(HWND hwnd) {
     info.pszDisplayName = nullptr;
     info.lpszTitle = "Select your directory";
     info.ulFlags = BIF_RETURNONLYFSDIRS;
-    const PidlHolder pidl(Api().shBrowseForFolderA(&info));
+    const PidlHolder pidl(effects::current().shBrowseForFolder(&info));
     std::string buffer(512, ' ');
     if (pidl && SHGetPathFromIDListA(pidl.get(), buffer.data())) return UpToFirstNul(buffer);
     return "";
@@ -246,7 +228,7 @@ bool RunAndWait(const std::string& cmdLine, const std::string& curDir, std::uint
     // An empty folder would make CreateProcessA fail; "no folder" is the
     // natural reading, i.e. inherit the caller's current folder.
     const LPCSTR directory = curDir.empty() ? nullptr : curDir.c_str();
-    if (!Api().createProcessA(nullptr, commandLine.data(), &processAttributes, &threadAttributes,
+    if (!effects::current().createProcess(nullptr, commandLine.data(), &processAttributes, &threadAttributes,
                              FALSE, creationFlags, nullptr, directory, &startup, &process)) {
         return false;
     }

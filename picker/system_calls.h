@@ -2,7 +2,7 @@
 //
 // Calls whose effect leaves the process (launching documents, playing
 // sounds, starting programs, moving files, the modal folder browser) go
-// through SystemCallsApi so that tests can record them instead of acting.
+// through the effects table so that tests can record them instead of acting.
 #pragma once
 
 #include "win.h"
@@ -13,44 +13,6 @@
 #include <vector>
 
 namespace SystemCalls {
-
-// The outward-reaching Win32 entry points. Real() fills every member with the
-// genuine function; a test replaces single members through ScopedApiOverride.
-struct SystemCallsApi {
-    std::function<HINSTANCE(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
-                            LPCSTR directory, INT showCommand)>
-        shellExecuteA;
-    std::function<BOOL(LPCSTR soundName, UINT flags)> sndPlaySoundA;
-    std::function<BOOL(LPCSTR applicationName, LPSTR commandLine,
-                       LPSECURITY_ATTRIBUTES processAttributes,
-                       LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles,
-                       DWORD creationFlags, LPVOID environment, LPCSTR currentDirectory,
-                       LPSTARTUPINFOA startupInfo, LPPROCESS_INFORMATION processInformation)>
-        createProcessA;
-    std::function<int(LPSHFILEOPSTRUCTA operation)> shFileOperationA;
-    // Must return an item-ID list allocated with the shell allocator
-    // (CoTaskMemAlloc), or null for "cancelled"; the caller frees it.
-    std::function<PIDLIST_ABSOLUTE(LPBROWSEINFOA browseInfo)> shBrowseForFolderA;
-
-    static SystemCallsApi Real();
-};
-
-// The table in force. Not synchronised: overrides are meant for
-// single-threaded tests, installed before and removed after the calls.
-const SystemCallsApi& Api();
-
-// Installs a replacement table for its lifetime and restores the previous
-// one on destruction; guards nest in LIFO order.
-class ScopedApiOverride {
-public:
-    explicit ScopedApiOverride(SystemCallsApi replacement);
-    ~ScopedApiOverride();
-    ScopedApiOverride(const ScopedApiOverride&) = delete;
-    ScopedApiOverride& operator=(const ScopedApiOverride&) = delete;
-
-private:
-    SystemCallsApi previous_;
-};
 
 struct WinVersion {
     std::int32_t MajorVersion;

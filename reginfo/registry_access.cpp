@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <iterator>
 #include <memory>
@@ -12,30 +14,6 @@
 namespace ostrel {
 
 namespace {
-
-// Holds a handle this module opened or created so that none outlives the
-// call that obtained it, whichever way the call ends.
-class OwnedKey {
-public:
-    OwnedKey(const RegistryApi& api, HKEY parent) noexcept : api_(api), parent_(parent) {}
-    ~OwnedKey()
-    {
-        // A predefined root is shared by the whole process, and a handle equal
-        // to the parent belongs to our caller (a registry may hand the parent
-        // back for an empty path); closing either would pull it from under them.
-        if (key_ != nullptr && key_ != parent_ && !IsPredefinedRoot(key_)) api_.closeKey(key_);
-    }
-    OwnedKey(const OwnedKey&) = delete;
-    OwnedKey& operator=(const OwnedKey&) = delete;
-
-    HKEY* Receive() noexcept { return &key_; }
-    HKEY Get() const noexcept { return key_; }
-
-private:
-    const RegistryApi& api_;
-    HKEY parent_;
-    HKEY key_ = nullptr;
-};
 
 std::optional<std::int32_t> ParseDecimal(std::string_view text) noexcept
 {
@@ -75,81 +53,50 @@ const RegistryApi& SystemRegistry() noexcept
     return util::systemRegistry();
 }
 
-bool IsPredefinedRoot(HKEY key) noexcept
-{
-    const HKEY roots[] = {
-        HKEY_CLASSES_ROOT,     HKEY_CURRENT_USER,
-        HKEY_LOCAL_MACHINE,    HKEY_USERS,
-        HKEY_PERFORMANCE_DATA, HKEY_CURRENT_CONFIG,
-        HKEY_DYN_DATA,         HKEY_CURRENT_USER_LOCAL_SETTINGS,
-        HKEY_PERFORMANCE_TEXT, HKEY_PERFORMANCE_NLSTEXT,
-    };
-    return std::find(std::begin(roots), std::end(roots), key) != std::end(roots);
-}
+bool IsPredefinedRoot(HKEY key) noexcept { return key != nullptr && util::isPredefinedKey(key); }
 
 LONG ReadValueFromKey(HKEY key, const char* valueName, RegistryValue& value,
                       const RegistryApi& api) noexcept
 {
-    LONG status = ERROR_SUCCESS;
+    // A text is read whole. A number is offered at most 4 bytes: a malformed
+    // REG_DWORD that is longer is refused with ERROR_MORE_DATA instead of
+    // overrunning it, and a shorter one fills the low-order bytes of a zeroed
+    // number. Other types are not read.
+    const auto offer = [](DWORD type, DWORD size) -> std::optional<DWORD> {
+        if (type == REG_SZ) return size;
+        if (type == REG_DWORD) return std::min<DWORD>(size, sizeof(std::uint32_t));
+        return std::nullopt;
+    };
     try {
-        DWORD type = REG_NONE;
-        DWORD size = 0;
-        status = api.queryValue(key, valueName, nullptr, &type, nullptr, &size);
-        if (status != ERROR_SUCCESS) return status;
-
-        switch (type) {
-            case REG_SZ: {
-                // Exactly `size` bytes, and a real buffer even when size is 0: a
-                // null buffer would make the second call another probe, which
-                // succeeds with whatever length the value has grown to meanwhile.
-                std::unique_ptr<BYTE[]> buffer(new BYTE[size]());
-                DWORD count = size;
-                status = api.queryValue(key, valueName, nullptr, &type, buffer.get(), &count);
-                if (status == ERROR_SUCCESS) {
-                    // A value that shrank since the probe reports its new length;
-                    // a count above what we handed over is never believed.
-                    count = std::min(count, size);
-                    value = RegistryValue::MakeText(
-                        std::string(reinterpret_cast<const char*>(buffer.get()), count));
-                } else {
-                    value = RegistryValue();
-                }
-                break;
-            }
-            case REG_DWORD: {
-                // A malformed REG_DWORD can be longer than 4 bytes. Offering at
-                // most 4 lets the registry refuse it with ERROR_MORE_DATA instead
-                // of writing past `number`; a shorter one fills the low-order
-                // bytes of a zeroed number.
-                DWORD number = 0;
-                DWORD count = std::min<DWORD>(size, sizeof number);
-                status = api.queryValue(key, valueName, nullptr, &type,
-                                        reinterpret_cast<BYTE*>(&number), &count);
-                if (status == ERROR_SUCCESS)
-                    value = RegistryValue::MakeNumber(static_cast<std::int32_t>(number));
-                break;
-            }
-            default:
-                status = kUnsupportedValueType;
-                break;
+        const util::ValueRead read = util::readValue(key, valueName, offer, 0, api);
+        if (!read.readTried) return read.status == ERROR_SUCCESS ? kUnsupportedValueType : read.status;
+        if (read.type == REG_SZ) {
+            value = read.status == ERROR_SUCCESS
+                        ? RegistryValue::MakeText(std::string(read.bytes.begin(), read.bytes.end()))
+                        : RegistryValue();
+        } else if (read.status == ERROR_SUCCESS) {
+            std::uint32_t number = 0;
+            if (!read.bytes.empty()) std::memcpy(&number, read.bytes.data(), read.bytes.size());
+            value = RegistryValue::MakeNumber(static_cast<std::int32_t>(number));
         }
+        return read.status;
     } catch (const std::exception&) {
         // Only allocating the buffer or the text can throw (bad_alloc, or
-        // length_error past a 32-bit string's limit). Nothing was assigned,
-        // so the value is still what it was; the status is whatever the
-        // last registry call returned.
+        // length_error past a 32-bit string's limit), and only after calls
+        // that succeeded. Nothing was assigned, so the value is still what it
+        // was; the status is that of the last registry call.
+        return ERROR_SUCCESS;
     }
-    return status;
 }
 
 RegistryValue ReadValueAt(HKEY root, const char* subkeyPath, const char* valueName,
                           const RegistryApi& api) noexcept
 {
-    OwnedKey key(api, root);
+    util::UniqueKey key(api, root);
     // Failure needs no check: the handle stays null and the read on it fails.
-    api.openKey(root, subkeyPath, 0, kReadAccess, key.Receive());
+    api.openKey(root, subkeyPath, 0, kReadAccess, key.put());
     RegistryValue value;
-    ReadValueFromKey(key.Get(), valueName, value, api);
+    ReadValueFromKey(key.get(), valueName, value, api);
     return value;
 }
 
@@ -189,17 +136,17 @@ LONG WriteValueToKey(HKEY key, const char* valueName, DWORD type, const Registry
 void WriteValueAt(HKEY root, const char* subkeyPath, const char* valueName,
                   const RegistryValue& value, DWORD type, const RegistryApi& api) noexcept
 {
-    OwnedKey key(api, root);
-    api.openKey(root, subkeyPath, 0, kKeyAccess, key.Receive());
-    WriteValueToKey(key.Get(), valueName, type, value, api);
+    util::UniqueKey key(api, root);
+    api.openKey(root, subkeyPath, 0, kKeyAccess, key.put());
+    WriteValueToKey(key.get(), valueName, type, value, api);
 }
 
 void CreateKeyAt(HKEY root, const char* subkeyPath, const RegistryApi& api) noexcept
 {
-    OwnedKey key(api, root);
+    util::UniqueKey key(api, root);
     DWORD disposition = 0;
     api.createKey(root, subkeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, kKeyAccess, nullptr,
-                  key.Receive(), &disposition);
+                  key.put(), &disposition);
 }
 
 void DeleteKeyAt(HKEY root, const char* subkeyPath, const RegistryApi& api) noexcept
@@ -210,9 +157,9 @@ void DeleteKeyAt(HKEY root, const char* subkeyPath, const RegistryApi& api) noex
 void DeleteValueAt(HKEY root, const char* subkeyPath, const char* valueName,
                    const RegistryApi& api) noexcept
 {
-    OwnedKey key(api, root);
-    api.openKey(root, subkeyPath, 0, kKeyAccess, key.Receive());
-    api.deleteValue(key.Get(), valueName);
+    util::UniqueKey key(api, root);
+    api.openKey(root, subkeyPath, 0, kKeyAccess, key.put());
+    api.deleteValue(key.get(), valueName);
 }
 
 }  // namespace ostrel

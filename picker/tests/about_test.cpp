@@ -2,6 +2,8 @@
 // and the real registry. Starting a program, the message box and opening the
 // web address are recorded instead of happening.
 #include "effects.h"
+#include "registry.h"
+#include "module_path.h"
 #include "frm_about.h"
 #include "frm_main.h"
 #include "resource.h"
@@ -69,8 +71,13 @@ struct Outside {
 // Puts recorders in place of the outward calls for its lifetime.
 class Recording {
 public:
-    Recording() : shell_(shellApi()) {
+    Recording() {
         auto& t = effects::current();
+        t.shellExecute = [this](HWND owner, LPCSTR verb, LPCSTR file, LPCSTR params, LPCSTR dir, INT show) {
+            out.opened.push_back({owner, verb ? verb : "<null>", file ? file : "<null>", params ? params : "<null>",
+                                  dir ? dir : "<null>", show});
+            return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
+        };
         t.createProcess = [this](LPCSTR app, LPSTR cmd, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL inherit,
                                  DWORD flags, LPVOID env, LPCSTR dir, LPSTARTUPINFOA si, LPPROCESS_INFORMATION pi) {
             out.started.push_back({app ? app : "<null>", cmd ? cmd : "<null>", inherit, flags, env != nullptr,
@@ -86,17 +93,7 @@ public:
     Outside out;
 
 private:
-    SystemCalls::SystemCallsApi shellApi() {
-        auto api = SystemCalls::SystemCallsApi::Real();
-        api.shellExecuteA = [this](HWND owner, LPCSTR verb, LPCSTR file, LPCSTR params, LPCSTR dir, INT show) {
-            out.opened.push_back({owner, verb ? verb : "<null>", file ? file : "<null>", params ? params : "<null>",
-                                  dir ? dir : "<null>", show});
-            return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
-        };
-        return api;
-    }
     effects::Override effects_;
-    SystemCalls::ScopedApiOverride shell_;
 };
 
 RECT windowRect(HWND w) {
@@ -401,13 +398,13 @@ TEST_F(AboutWindow, TheLinkTurnsDarkCyanOnAnyPressAndRedAfterAClickThatOpensTheA
     EXPECT_EQ(rec.out.opened.size(), 1u);
 
     // Even a failed open leaves the link red.
-    auto api = SystemCalls::SystemCallsApi::Real();
+    effects::Override failing;
+    effects::Table& api = effects::current();
     int failedOpens = 0;
-    api.shellExecuteA = [&](HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT) {
+    api.shellExecute = [&](HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT) {
         ++failedOpens;
         return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(SE_ERR_NOASSOC));
     };
-    SystemCalls::ScopedApiOverride failing(api);
     click(link);
     EXPECT_EQ(failedOpens, 1);
     EXPECT_EQ(colour(), FrmAbout::kLinkVisitedColor);
@@ -473,7 +470,7 @@ TEST_F(AboutWindow, ThePointerOverTheLinkIsTheProgramsPointingHand) {
 // ------------------------------------------------------------- version ----
 
 TEST(ProgramVersion, ComesFromTheVersionResourceOfTheProgramsOwnFile) {
-    const auto own = picker::fileVersion(picker::modulePath());
+    const auto own = picker::fileVersion(util::modulePath());
     ASSERT_TRUE(own.has_value());
     EXPECT_EQ(*own, (picker::VersionNumbers{1, 0, 25}));
     EXPECT_EQ(picker::versionText(*own), "1.0.25");

@@ -1,3 +1,4 @@
+#include "effects.h"
 #include "../general_calls.h"
 #include "../system_calls.h"
 
@@ -243,13 +244,13 @@ TEST(AppFolderTest, IsTheExistingFolderOfThisProgram) {
 // ---------------------------------------------------------------------------
 // The seam
 
-TEST(SystemCallsApiTest, DefaultsToTheRealFunctions) {
-    const SystemCalls::SystemCallsApi& api = SystemCalls::Api();
-    const auto* shellExecute = api.shellExecuteA.target<decltype(&::ShellExecuteA)>();
-    const auto* playSound = api.sndPlaySoundA.target<decltype(&::sndPlaySoundA)>();
-    const auto* createProcess = api.createProcessA.target<decltype(&::CreateProcessA)>();
-    const auto* fileOperation = api.shFileOperationA.target<decltype(&::SHFileOperationA)>();
-    const auto* browse = api.shBrowseForFolderA.target<decltype(&::SHBrowseForFolderA)>();
+TEST(EffectsTable, DefaultsToTheRealFunctions) {
+    const effects::Table& api = effects::current();
+    const auto* shellExecute = api.shellExecute.target<decltype(&::ShellExecuteA)>();
+    const auto* playSound = api.playSound.target<decltype(&::sndPlaySoundA)>();
+    const auto* createProcess = api.createProcess.target<decltype(&::CreateProcessA)>();
+    const auto* fileOperation = api.shFileOperation.target<decltype(&::SHFileOperationA)>();
+    const auto* browse = api.shBrowseForFolder.target<decltype(&::SHBrowseForFolderA)>();
     ASSERT_NE(shellExecute, nullptr);
     ASSERT_NE(playSound, nullptr);
     ASSERT_NE(createProcess, nullptr);
@@ -262,27 +263,27 @@ TEST(SystemCallsApiTest, DefaultsToTheRealFunctions) {
     EXPECT_EQ(*browse, &::SHBrowseForFolderA);
 }
 
-TEST(SystemCallsApiTest, OverridesNestAndRestore) {
+TEST(EffectsTable, OverridesNestAndRestore) {
     std::vector<std::string> calls;
-    auto recorder = [&calls](const std::string& who) {
-        SystemCalls::SystemCallsApi api = SystemCalls::SystemCallsApi::Real();
-        api.sndPlaySoundA = [&calls, who](LPCSTR, UINT) {
+    auto record = [&calls](const std::string& who) {
+        effects::current().playSound = [&calls, who](LPCSTR, UINT) {
             calls.push_back(who);
             return TRUE;
         };
-        return api;
     };
     {
-        SystemCalls::ScopedApiOverride outer(recorder("outer"));
+        effects::Override outer;
+        record("outer");
         GeneralCalls::PlaySoundFile("a.wav", 0);
         {
-            SystemCalls::ScopedApiOverride inner(recorder("inner"));
+            effects::Override inner;
+            record("inner");
             GeneralCalls::PlaySoundFile("a.wav", 0);
         }
         GeneralCalls::PlaySoundFile("a.wav", 0);
     }
     EXPECT_EQ(calls, (std::vector<std::string>{"outer", "inner", "outer"}));
-    const auto* playSound = SystemCalls::Api().sndPlaySoundA.target<decltype(&::sndPlaySoundA)>();
+    const auto* playSound = effects::current().playSound.target<decltype(&::sndPlaySoundA)>();
     ASSERT_NE(playSound, nullptr);
     EXPECT_EQ(*playSound, &::sndPlaySoundA);
 }
@@ -307,8 +308,9 @@ TEST_P(ShellOpenTest, OpensThroughTheDesktopAndPassesTheResultBack) {
         std::string parameters = "x", directory = "x";
         INT show = -1;
     } seen;
-    SystemCalls::SystemCallsApi api = SystemCalls::SystemCallsApi::Real();
-    api.shellExecuteA = [&](HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
+    effects::Override guard;
+    effects::Table& api = effects::current();
+    api.shellExecute = [&](HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
                             LPCSTR directory, INT show) {
         ++seen.calls;
         seen.owner = owner;
@@ -321,7 +323,6 @@ TEST_P(ShellOpenTest, OpensThroughTheDesktopAndPassesTheResultBack) {
         seen.show = show;
         return reinterpret_cast<HINSTANCE>(GetParam().returned);
     };
-    SystemCalls::ScopedApiOverride guard(api);
 
     const std::int32_t result = SystemCalls::ShellOpen(GetParam().target);
 
@@ -362,14 +363,14 @@ TEST_P(PlaySoundFileTest, PlaysFromTheSoundsFolderSynchronouslyOnlyForMinusOne) 
     int calls = 0;
     std::string path;
     UINT flags = 0xFFFF;
-    SystemCalls::SystemCallsApi api = SystemCalls::SystemCallsApi::Real();
-    api.sndPlaySoundA = [&](LPCSTR name, UINT how) {
+    effects::Override guard;
+    effects::Table& api = effects::current();
+    api.playSound = [&](LPCSTR name, UINT how) {
         ++calls;
         path = name ? name : "<null>";
         flags = how;
         return GetParam().returned;
     };
-    SystemCalls::ScopedApiOverride guard(api);
 
     const std::int32_t result = GeneralCalls::PlaySoundFile("pick me.wav", GetParam().wait);
 
@@ -407,8 +408,9 @@ TEST_P(MoveFilesSeamTest, HandsShellADoubleNulListForASilentMove) {
         FILEOP_FLAGS flags = 0;
         std::string from, to;
     } seen;
-    SystemCalls::SystemCallsApi api = SystemCalls::SystemCallsApi::Real();
-    api.shFileOperationA = [&](LPSHFILEOPSTRUCTA op) {
+    effects::Override guard;
+    effects::Table& api = effects::current();
+    api.shFileOperation = [&](LPSHFILEOPSTRUCTA op) {
         ++seen.calls;
         seen.hwnd = op->hwnd;
         seen.func = op->wFunc;
@@ -417,7 +419,6 @@ TEST_P(MoveFilesSeamTest, HandsShellADoubleNulListForASilentMove) {
         seen.to = DoubleNulList(op->pTo);
         return 0x7C;
     };
-    SystemCalls::ScopedApiOverride guard(api);
 
     const std::int32_t result = SystemCalls::MoveFiles(GetParam().list, "D:\\target dir");
 
@@ -513,8 +514,9 @@ TEST_P(BrowseFolderTest, AsksForAFileSystemFolderAndReturnsItsPath) {
         std::string title;
         UINT flags = 0;
     } seen;
-    SystemCalls::SystemCallsApi api = SystemCalls::SystemCallsApi::Real();
-    api.shBrowseForFolderA = [&](LPBROWSEINFOA info) {
+    effects::Override guard;
+    effects::Table& api = effects::current();
+    api.shBrowseForFolder = [&](LPBROWSEINFOA info) {
         ++seen.calls;
         seen.owner = info->hwndOwner;
         seen.rootNull = info->pidlRoot == nullptr;
@@ -523,7 +525,6 @@ TEST_P(BrowseFolderTest, AsksForAFileSystemFolderAndReturnsItsPath) {
         seen.flags = info->ulFlags;
         return GetParam().choose(temp);
     };
-    SystemCalls::ScopedApiOverride guard(api);
     const HWND owner = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x1234));
 
     const std::string chosen = SystemCalls::BrowseFolder(owner);
@@ -692,8 +693,9 @@ TEST_P(RunAndWaitSeamTest, PassesTheArgumentsThrough) {
         DWORD flags = 0;
         STARTUPINFOA startup{};
     } seen;
-    SystemCalls::SystemCallsApi api = SystemCalls::SystemCallsApi::Real();
-    api.createProcessA = [&](LPCSTR application, LPSTR commandLine, LPSECURITY_ATTRIBUTES pa,
+    effects::Override guard;
+    effects::Table& api = effects::current();
+    api.createProcess = [&](LPCSTR application, LPSTR commandLine, LPSECURITY_ATTRIBUTES pa,
                              LPSECURITY_ATTRIBUTES ta, BOOL inherit, DWORD flags,
                              LPVOID environment, LPCSTR directory, LPSTARTUPINFOA startup,
                              LPPROCESS_INFORMATION) {
@@ -714,7 +716,6 @@ TEST_P(RunAndWaitSeamTest, PassesTheArgumentsThrough) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;
     };
-    SystemCalls::ScopedApiOverride guard(api);
 
     EXPECT_FALSE(SystemCalls::RunAndWait(command, c.curDir, 1234, c.showState, c.creationFlags));
 
@@ -755,8 +756,9 @@ TEST(RunAndWaitHandlesTest, WaitsOnTheProcessHandleThenClosesBothHandles) {
     const HANDLE thread = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     ASSERT_NE(process, nullptr);
     ASSERT_NE(thread, nullptr);
-    SystemCalls::SystemCallsApi api = SystemCalls::SystemCallsApi::Real();
-    api.createProcessA = [&](LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
+    effects::Override guard;
+    effects::Table& api = effects::current();
+    api.createProcess = [&](LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
                              DWORD, LPVOID, LPCSTR, LPSTARTUPINFOA,
                              LPPROCESS_INFORMATION information) {
         information->hProcess = process;
@@ -765,7 +767,6 @@ TEST(RunAndWaitHandlesTest, WaitsOnTheProcessHandleThenClosesBothHandles) {
         information->dwThreadId = 1;
         return TRUE;
     };
-    SystemCalls::ScopedApiOverride guard(api);
 
     const auto start = std::chrono::steady_clock::now();
     const bool started = SystemCalls::RunAndWait("anything.exe", "", 200, SW_HIDE, 0);

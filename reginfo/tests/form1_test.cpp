@@ -2,6 +2,7 @@
 // handler reading the real machine-wide registry of the test prefix. The four
 // values it reads are saved before each test and put back byte for byte after.
 #include "../form1.h"
+#include "registry.h"
 #include "../value_text.h"
 #include "test_support.h"
 

@@ -1,5 +1,6 @@
 // The handle owners give back exactly what they took, once.
 #include "handles.h"
+#include "registry.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "handles.h"
+#include "registry.h"
 #include "ui.h"
 #include "win.h"
 

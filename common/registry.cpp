@@ -1,0 +1,36 @@
+#include "registry.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace util {
+
+ValueRead readValue(HKEY key, const char* name, ReadOffer offer, int retries, const RegistryApi& api) {
+    ValueRead r;
+    for (;;) {
+        DWORD size = 0;
+        r.status = api.queryValue(key, name, nullptr, &r.type, nullptr, &size);
+        r.bytes.clear();
+        r.readTried = false;
+        if (r.status != ERROR_SUCCESS) return r;
+        const std::optional<DWORD> offered = offer(r.type, size);
+        if (!offered) return r;
+        // A real buffer even for nothing: a null one would make the read
+        // another probe, which succeeds whatever the value has grown to.
+        const auto buffer = std::make_unique<BYTE[]>(std::max<DWORD>(*offered, 1));
+        DWORD count = *offered;
+        DWORD readType = REG_NONE;  // the type that decided the offer stays the one reported
+        r.readTried = true;
+        r.status = api.queryValue(key, name, nullptr, &readType, buffer.get(), &count);
+        if (r.status == ERROR_MORE_DATA && retries-- > 0) continue;
+        if (r.status == ERROR_SUCCESS) r.bytes.assign(buffer.get(), buffer.get() + std::min(count, *offered));
+        return r;
+    }
+}
+
+std::string textUpToNul(std::span<const BYTE> bytes) {
+    const auto end = std::find(bytes.begin(), bytes.end(), BYTE{0});
+    return std::string(bytes.begin(), end);
+}
+
+}  // namespace util
