@@ -37,7 +37,9 @@ ScratchKey::~ScratchKey() {
     deleteTree(path_);
 }
 
-void ScratchKey::setString(const std::string& value, const std::string& data, const std::string& subkey) {
+void ScratchKey::setString(const std::string& value, const std::string& data, const std::string& subkey,
+                           std::source_location where) {
+    UTIL_TRACE_CALLER(where);
     util::UniqueKey k;
     const std::string p = subkey.empty() ? path_ : path_ + "\\" + subkey;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, p.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, k.put(),

@@ -10,7 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <source_location>
 #include <string>
+
+// A shared helper's failures name the line that called it, not only its own.
+#define UTIL_TRACE_CALLER(where) \
+    SCOPED_TRACE(::testing::Message() << "called from " << (where).file_name() << ":" << (where).line())
 
 namespace testing_support {
 
@@ -25,7 +30,8 @@ public:
 
     const std::string& path() const { return path_; }  // below HKCU
     HKEY key() const { return key_.get(); }
-    void setString(const std::string& value, const std::string& data, const std::string& subkey = "");
+    void setString(const std::string& value, const std::string& data, const std::string& subkey = "",
+                   std::source_location where = std::source_location::current());
     // The value's text, or "<absent>".
     std::string getString(const std::string& value, const std::string& subkey = "") const;
     bool hasValue(const std::string& value, const std::string& subkey = "") const;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,9 @@ inline Call capture(DWORD message, const NOTIFYICONDATAA* d) {
 }
 
 // Checks one recorded call against the message and the fields it must carry.
-inline void expectCall(const Call& call, DWORD message, HWND owner, const Expect& e) {
+inline void expectCall(const Call& call, DWORD message, HWND owner, const Expect& e,
+                       std::source_location where = std::source_location::current()) {
+    UTIL_TRACE_CALLER(where);
     EXPECT_EQ(call.message, message);
     EXPECT_EQ(call.bytes, expectedBytes(owner, e));
     EXPECT_TRUE(call.restZero);
@@ -140,7 +143,8 @@ protected:
         testing_support::settle();
     }
 
-    void expectIconSet(size_t index, HICON icon) {
+    void expectIconSet(size_t index, HICON icon, std::source_location where = std::source_location::current()) {
+        UTIL_TRACE_CALLER(where);
         ASSERT_LT(index, calls.size());
         expectCall(calls[index], NIM_MODIFY, picture(), {.flags = NIF_ICON, .icon = icon});
     }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -90,7 +91,8 @@ protected:
         return size;
     }
 
-    void expectOneOpen(const ShellCall& c) {
+    void expectOneOpen(const ShellCall& c, std::source_location where = std::source_location::current()) {
+        UTIL_TRACE_CALLER(where);
         EXPECT_EQ(c.wnd, form->hwnd());
         EXPECT_TRUE(c.operationNull);
         EXPECT_FALSE(c.fileNull);
