@@ -29,6 +29,24 @@ inline const RegistryApi& systemRegistry() noexcept {
     return api;
 }
 
+// The table in force, the real one until a test replaces members of it for
+// its scope with a RegistryOverride, as it does with the effects table.
+inline RegistryApi& registry() noexcept {
+    static RegistryApi api;
+    return api;
+}
+
+class RegistryOverride {
+public:
+    RegistryOverride() : saved_(registry()) {}
+    RegistryOverride(const RegistryOverride&) = delete;
+    RegistryOverride& operator=(const RegistryOverride&) = delete;
+    ~RegistryOverride() { registry() = saved_; }
+
+private:
+    RegistryApi saved_;
+};
+
 // HKEY_CLASSES_ROOT, HKEY_CURRENT_USER and the other predefined roots belong
 // to the whole process and are not ours to close. On 64-bit Windows their
 // handle values are sign-extended 32-bit numbers.
@@ -75,7 +93,7 @@ public:
     explicit operator bool() const noexcept { return key_ != nullptr; }
 
 private:
-    const RegistryApi* api_ = &systemRegistry();
+    const RegistryApi* api_ = &registry();
     HKEY parent_ = nullptr;
     HKEY key_ = nullptr;
 };
@@ -99,7 +117,7 @@ using ReadOffer = std::optional<DWORD> (*)(DWORD type, DWORD size);
 // `retries` times. A failed probe, or a type `offer` leaves unread, comes
 // back with no bytes and the probe's status and type.
 ValueRead readValue(HKEY key, const char* name, ReadOffer offer, int retries,
-                    const RegistryApi& api = systemRegistry());
+                    const RegistryApi& api = registry());
 
 // A text value's characters, up to its first NUL if it has one.
 std::string textUpToNul(std::span<const BYTE> bytes);

@@ -78,7 +78,7 @@ public:
     // Reads one value of KeyRoot\KeyName into KeyVal; false, with KeyVal
     // empty, when the key cannot be opened or the value not read.
     static bool GetKeyValue(HKEY KeyRoot, const std::string& KeyName, const std::string& SubKeyRef,
-                            std::string& KeyVal, const util::RegistryApi& api = util::systemRegistry());
+                            std::string& KeyVal, const util::RegistryApi& api = util::registry());
 
     ui::Timer& Timer1() { return *timer1_; }
     HCURSOR linkCursor() const { return handCursor_; }

@@ -50,7 +50,7 @@ constexpr char kNoTerminatorGuard = '\x7f';
 
 const RegistryApi& SystemRegistry() noexcept
 {
-    return util::systemRegistry();
+    return util::registry();
 }
 
 bool IsPredefinedRoot(HKEY key) noexcept { return key != nullptr && util::isPredefinedKey(key); }

@@ -70,7 +70,7 @@ private:
 // the arguments and forward to the real registry.
 using RegistryApi = util::RegistryApi;
 
-// The real advapi32 functions.
+// The table in force: the real advapi32 functions unless a test replaced them.
 const RegistryApi& SystemRegistry() noexcept;
 
 // Keys opened to read values ask for nothing more than querying them: a

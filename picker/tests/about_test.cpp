@@ -613,11 +613,11 @@ LONG WINAPI openAsStandardUser(HKEY root, LPCSTR path, DWORD options, REGSAM acc
 
 TEST_F(RegistryValues, GetKeyValueAsksForReadRightsOnly) {
     put("terminated", REG_SZ, text("C:\\Tools\\msinfo32.exe", true));
-    util::RegistryApi api;
-    api.openKey = openAsStandardUser;
+    util::RegistryOverride standardUser;
+    util::registry().openKey = openAsStandardUser;
     g_asked.clear();
     std::string keyVal;
-    EXPECT_TRUE(FrmAbout::GetKeyValue(HKEY_CURRENT_USER, store.path(), "terminated", keyVal, api));
+    EXPECT_TRUE(FrmAbout::GetKeyValue(HKEY_CURRENT_USER, store.path(), "terminated", keyVal));
     EXPECT_EQ(keyVal, "C:\\Tools\\msinfo32.exe");
     EXPECT_EQ(g_asked, std::vector<REGSAM>{KEY_READ});
 }

@@ -383,6 +383,9 @@ TEST_F(MainWindow, TheTooltipBoxTakesSixtyThreeCharactersAndTheFieldKeepsItsNul)
 
 TEST_F(MainWindow, NotificationsActOnlyOnReleasesAndTheDoubleClick) {
     start();
+    // The rows wait out the double-click time; the flash timer's own first
+    // tick would set the icon meanwhile.
+    form->Timer1().setEnabled(false);
     calls.clear();
     const UINT wait = GetDoubleClickTime() + 300;
     const struct {
