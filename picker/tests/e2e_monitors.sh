@@ -1,0 +1,78 @@
+#!/bin/bash
+# The real ravlin.exe under Wine on two monitors, with real X input: F2 pressed
+# over ravlin, the real pointer moved onto a single pixel of its own colour on
+# the second monitor, the text read back.
+#
+# What it covers: Wine reports both monitors (checked first, exactly, with
+# EnumDisplayMonitors); the pointer position and the desktop DC agree on the
+# exact pixel on a monitor that is not the primary one, both right of it
+# (coordinates beyond the primary's size) and left of and above it (negative
+# x and y); the pixel beside the patch reads as its own colour, so an offset
+# of one pixel fails. What it cannot cover: Wine gives every monitor the same
+# DPI, so a second monitor at another scale is not exercised here.
+# Usage: e2e_monitors.sh <ravlin.exe> <winprobe.exe>
+exe=$1 PROBE=$2
+. "$(dirname "$0")/../../tests/wine/e2e_lib.sh"
+. "$(dirname "$0")/../../tests/wine/two_monitors.sh"
+
+key='HKCU\Software\ravlin'
+main_colour='#203040' second_colour='#4080C0' patch_colour='#C01020'
+
+# wait_text <expected>: ravlin's text, once it shows the expected value or
+# the deadline has passed.
+wait_text() {
+  local text=
+  for _ in $(seq 20); do
+    text=$(probe text Ravlin 100)
+    [ "$text" = "$1" ] && break
+    sleep 0.2
+  done
+  echo "$text"
+}
+# The value ravlin shows in its default notation: the COLORREF, 00BBGGRR.
+shown() { local c=${1#\#}; echo "${c:4:2}${c:2:2}${c:0:2}"; }
+
+# one_layout <what> <main WxH+X+Y> <second WxH+X+Y> <expected monitors> <patch x> <patch y>
+# (the patch in Windows screen coordinates, on the second monitor)
+one_layout() {
+  local what=$1 main=$2 second=$3 expected=$4 px=$5 py=$6
+  mm_layout "$main" "$second"
+  check_eq "$what: monitors Wine reports" "$expected" "$(probe monitors - | tr '\n' '|')"
+
+  # The X screen: one colour on the main monitor, another on the second one,
+  # and a single pixel of a third colour there.
+  local sw=${second%%x*} rest=${second#*x}
+  local sh=${rest%%+*} at=${rest#*+}
+  local sx=${at%+*} sy=${at#*+}
+  convert -size "$(xdpyinfo | awk '/dimensions:/ { print $2 }')" "xc:$main_colour" \
+    -fill "$second_colour" -draw "rectangle $sx,$sy $((sx + sw - 1)),$((sy + sh - 1))" \
+    -fill "$patch_colour" -draw "point $(x_of "$px"),$(y_of "$py")" "$mm_dir/root.png"
+  display -window root "$mm_dir/root.png" >/dev/null 2>&1 || true
+
+  wine_run reg delete "$key" /f >/dev/null 2>&1 || true
+  wine_run "$exe" >/dev/null 2>&1 &
+  local pid=$!
+  probe shown Ravlin 20000 || fail "$what: the window did not open"
+  local l t r b
+  read -r l t r b < <(probe rect Ravlin 100)
+  # Without a window manager the keyboard follows the pointer.
+  xdotool mousemove "$(x_of $((l + 5)))" "$(y_of $((t + 5)))"
+  sleep 0.3
+  xdotool key F2
+  xdotool mousemove "$(x_of "$px")" "$(y_of "$py")"
+  check_eq "$what: the patch's pixel at $px,$py" "$(shown "$patch_colour")" "$(wait_text "$(shown "$patch_colour")")"
+  xdotool mousemove "$(x_of $((px + 1)))" "$(y_of "$py")"
+  check_eq "$what: the pixel right of it" "$(shown "$second_colour")" "$(wait_text "$(shown "$second_colour")")"
+  xdotool mousemove "$(x_of $((l - 20)))" "$(y_of $((b + 20)))"
+  check_eq "$what: the main monitor" "$(shown "$main_colour")" "$(wait_text "$(shown "$main_colour")")"
+  [ -n "${UTIL_SCREENSHOTS:-}" ] && screenshot "$UTIL_SCREENSHOTS/ravlin-monitors-$what.png"
+  wineserver -k 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+mm_start 1824 1024
+one_layout right 1024x768+0+0 800x600+1024+424 \
+  "0 0 1024 768 0 0 1024 768 1|1024 424 1824 1024 1024 424 1824 1024 0|" 1500 700
+one_layout left-above 1024x768+800+256 800x600+0+0 \
+  "0 0 1024 768 0 0 1024 768 1|-800 -256 0 344 -800 -256 0 344 0|" -401 -1
+echo "ravlin on two monitors end-to-end: passed"
