@@ -466,3 +466,32 @@ TEST_F(MainWindow, TwoCopiesShareTheStore) {
     EXPECT_EQ(other.control(FrmMain::Text1).text(), "255");
     EXPECT_TRUE(other.control(FrmMain::optStyle0 + 2).value());
 }
+
+// The programs' shared manifest asks for per-monitor awareness (version 2 where
+// there is one), so that no monitor's scale stretches the windows and the
+// pointer and the screen agree in physical pixels everywhere. Systems without
+// the calls predate per-monitor awareness and have nothing to check.
+namespace {
+// A user32 call that older systems lack, or null. (Through void(*)(), the
+// one function type any other may be cast from.)
+template <class F>
+F user32Call(const char* name) {
+    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
+}
+}  // namespace
+
+TEST(DpiAwareness, TheProgramIsPerMonitorAware) {
+    using Context = HANDLE;
+    const auto threadContext = user32Call<Context(WINAPI*)()>("GetThreadDpiAwarenessContext");
+    const auto awarenessOf = user32Call<int(WINAPI*)(Context)>("GetAwarenessFromDpiAwarenessContext");
+    const auto sameContext = user32Call<BOOL(WINAPI*)(Context, Context)>("AreDpiAwarenessContextsEqual");
+    if (!threadContext || !awarenessOf || !sameContext) GTEST_SKIP() << "no per-monitor DPI awareness here";
+    const Context context = threadContext();
+    EXPECT_EQ(awarenessOf(context), 2) << "DPI_AWARENESS_PER_MONITOR_AWARE";
+    // Version 2 where the system knows it (Wine 8 does not, and takes the
+    // manifest's second choice).
+    const auto v2 = reinterpret_cast<Context>(-4);  // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
+    if (awarenessOf(v2) != -1) {
+        EXPECT_TRUE(sameContext(context, v2));
+    }
+}
