@@ -1,6 +1,7 @@
 #include "frm_about.h"
 
 #include "effects.h"
+#include "monitors.h"
 #include "mouse_hook.h"
 #include "resource.h"
 #include "system_calls.h"
@@ -200,7 +201,8 @@ void FrmAbout::Form_Load() {
     setCaption(std::string("About ") + kAppTitle);
     if (const auto v = fileVersion(modulePath())) control(lblVersion).setText("Version " + versionText(*v));
     control(lblTitle).setText(kAppTitle);
-    centreOnScreen();
+    // On the monitor of the window it belongs to, never across two.
+    monitors::centreOnMonitorOf(hwnd(), opener_.hwnd());
     SetOnTop(hwnd());
 }
 
