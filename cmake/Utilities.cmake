@@ -37,10 +37,12 @@ function(util_pixelart out_var art name)
 endfunction()
 
 # util_resources(<target> <file.rc> <generated files...>): compiles the .rc
-# with the generated pictures beside it on the include path.
+# with the generated pictures beside it on the include path. The resource
+# compiler's includes are not tracked, so the shared manifest is named too.
 function(util_resources target rc)
   target_sources(${target} PRIVATE ${rc})
-  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${ARGN};${UTIL_GENERATED_DIR}/util_version.h")
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS
+                              "${ARGN};${UTIL_GENERATED_DIR}/util_version.h;${PROJECT_SOURCE_DIR}/common/app.manifest")
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/common
                              ${UTIL_GENERATED_DIR})
 endfunction()

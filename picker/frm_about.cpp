@@ -2,6 +2,7 @@
 
 #include "effects.h"
 #include "module_path.h"
+#include "monitors.h"
 #include "mouse_hook.h"
 #include "resource.h"
 #include "system_calls.h"
@@ -186,7 +187,8 @@ void FrmAbout::Form_Load() {
     setCaption(std::string("About ") + kAppTitle);
     if (const auto v = fileVersion(util::modulePath())) control(lblVersion).setText("Version " + versionText(*v));
     control(lblTitle).setText(kAppTitle);
-    centreOnScreen();
+    // On the monitor of the window it belongs to, never across two.
+    monitors::centreOnMonitorOf(hwnd(), opener_.hwnd());
     SetOnTop(hwnd());
 }
 

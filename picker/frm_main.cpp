@@ -2,6 +2,7 @@
 
 #include "effects.h"
 #include "frm_help.h"
+#include "monitors.h"
 #include "mouse_hook.h"
 #include "notation.h"
 #include "resource.h"
@@ -66,6 +67,10 @@ std::optional<double> storedCoordinate(const std::string& text, double twipsPerP
 
 std::string wholeText(double twips) { return std::to_string(std::lround(twips)); }
 
+// How much of the window must lie on a monitor for it to be found and dragged
+// back: about a caption's height.
+constexpr double kGrabTwips = 300;
+
 }  // namespace
 
 FrmMain::FrmMain(std::string application) : ui::Form(mainFormSpec()), settings_(std::move(application)) {}
@@ -107,14 +112,30 @@ void FrmMain::Form_Load() {
     control(Check2).setValue(storedSwitch(get("OnTop", "0")));
     // 5. The size for the toggle's state.
     applySize(control(Check1).value());
-    // 6. and 7. The stored position, else centred with the size just applied.
-    const double centreTop = (ui::screenHeightTwips() - heightTwips()) / 2;
-    const double centreLeft = (ui::screenWidthTwips() - widthTwips()) / 2;
+    // 6. and 7. The stored position, else centred with the size just applied
+    //    on the work area of the window's monitor.
+    const RECT centred = monitors::centredIn(frame(), monitors::workAreaOf(hwnd()));
+    const double centreTop = ui::toTwipsY(centred.top), centreLeft = ui::toTwipsX(centred.left);
     setTopTwips(storedCoordinate(get("Top", wholeText(centreTop)), ui::twipsPerPixelY()).value_or(centreTop));
     setLeftTwips(storedCoordinate(get("Left", wholeText(centreLeft)), ui::twipsPerPixelX()).value_or(centreLeft));
+    //    A place on no monitor today (one was unplugged, or the desktop
+    //    shrank) would leave the window out of reach: it opens centred on the
+    //    main monitor instead, whole. Partly off the screen is the user's choice.
+    const RECT wanted = frame();
+    const RECT place = monitors::usablePlace(wanted, monitors::workAreas(), ui::toPixelsY(kGrabTwips));
+    if (place.left != wanted.left || place.top != wanted.top) {
+        setTopTwips(ui::toTwipsY(place.top));
+        setLeftTwips(ui::toTwipsX(place.left));
+    }
     // 8. and 9.
     control(Picture1).setBackColor(0x00FFFFFF);
     UpdateText();
+}
+
+RECT FrmMain::frame() const {
+    RECT r{};
+    GetWindowRect(hwnd(), &r);
+    return r;
 }
 
 void FrmMain::applySize(bool expanded) {

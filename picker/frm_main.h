@@ -58,6 +58,7 @@ public:
 
 private:
     void applySize(bool expanded);
+    RECT frame() const;  // the outer frame, screen pixels
     std::string get(const char* key, const std::string& def) const;
 
     SettingsStore settings_;

@@ -160,8 +160,10 @@ TEST_F(AboutWindow, ShowsTitleAndVersionCentredAndTopmostAboveTheDisabledMainWin
     EXPECT_EQ(client.right, ui::toPixelsX(FrmAbout::kClientWidth));
     EXPECT_EQ(client.bottom, ui::toPixelsY(FrmAbout::kClientHeight));
     const RECT r = windowRect(a.hwnd());
-    EXPECT_NEAR(r.left, (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2.0, 1);
-    EXPECT_NEAR(r.top, (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2.0, 1);
+    RECT area{};  // the work area of the main window's monitor, the only one here
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    EXPECT_NEAR(r.left, area.left + (area.right - area.left - (r.right - r.left)) / 2.0, 1);
+    EXPECT_NEAR(r.top, area.top + (area.bottom - area.top - (r.bottom - r.top)) / 2.0, 1);
 
     EXPECT_TRUE(a.visible());
     EXPECT_TRUE(isTopmost(a.hwnd()));

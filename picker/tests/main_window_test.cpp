@@ -85,9 +85,10 @@ TEST_F(MainWindow, FirstStartWithAnEmptyStore) {
     const RECT r = frame();
     EXPECT_EQ(r.right - r.left, ui::toPixelsX(2580));
     EXPECT_EQ(r.bottom - r.top, ui::toPixelsY(720));
-    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-    EXPECT_NEAR(r.left, (sw - (r.right - r.left)) / 2.0, 1);
-    EXPECT_NEAR(r.top, (sh - (r.bottom - r.top)) / 2.0, 1);
+    RECT area{};  // the main monitor's, without the taskbar
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    EXPECT_NEAR(r.left, area.left + (area.right - area.left - (r.right - r.left)) / 2.0, 1);
+    EXPECT_NEAR(r.top, area.top + (area.bottom - area.top - (r.bottom - r.top)) / 2.0, 1);
     EXPECT_EQ(selectedStyle(), 2);
     EXPECT_FALSE(topmost());
     EXPECT_FALSE(form->Timer1().enabled());
@@ -161,13 +162,42 @@ TEST_F(MainWindow, StoredSizeAndStayOnTopApplyAtStart) {
     EXPECT_EQ(store.getString("Window", "Options"), "1");
 }
 
-TEST_F(MainWindow, StoredPositionIsRestoredAsStoredEvenOffTheScreen) {
-    store.setString("Top", "-1500", "Options");
-    store.setString("Left", "30000", "Options");
-    start();
-    const RECT r = frame();
-    EXPECT_EQ(r.top, ui::toPixelsY(-1500));
-    EXPECT_EQ(r.left, ui::toPixelsX(30000));
+TEST_F(MainWindow, AStoredPositionOnAMonitorIsKeptAndOneOnNoneOpensWholeOnTheMainMonitor) {
+    RECT area{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    const int w = ui::toPixelsX(FrmMain::kCompactWidth), h = ui::toPixelsY(FrmMain::kCompactHeight);
+    const struct {
+        const char* what;
+        int left, top;  // pixels
+        bool kept;
+    } rows[] = {
+        {"whole on the screen", area.left + 7, area.top + 9, true},
+        {"partly off the right edge and above the top, a caption's height left", area.right - 40,
+         area.top - h / 2, true},
+        {"off the right edge but for a sliver", area.right - 5, area.top + 50, false},
+        {"right of and above every monitor", 2000 + area.right, area.top - 100, false},
+        {"far left of and above every monitor", -2000, -2000, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        store.setString("Top", std::to_string(std::lround(ui::toTwipsY(row.top))), "Options");
+        store.setString("Left", std::to_string(std::lround(ui::toTwipsX(row.left))), "Options");
+        start();
+        const RECT r = frame();
+        EXPECT_EQ(r.right - r.left, w);
+        EXPECT_EQ(r.bottom - r.top, h);
+        if (row.kept) {
+            EXPECT_EQ(r.left, row.left);
+            EXPECT_EQ(r.top, row.top);
+        } else {
+            EXPECT_NEAR(r.left, area.left + (area.right - area.left - w) / 2.0, 1);
+            EXPECT_NEAR(r.top, area.top + (area.bottom - area.top - h) / 2.0, 1);
+            EXPECT_TRUE(r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom)
+                << "fully visible";
+        }
+        form.reset();
+        testing_support::deleteTree(store.path());
+    }
 }
 
 TEST_F(MainWindow, GarbageInTheStoreNeverLeavesTheWindowUnusable) {
@@ -465,4 +495,33 @@ TEST_F(MainWindow, TwoCopiesShareTheStore) {
     other.UpdateText();
     EXPECT_EQ(other.control(FrmMain::Text1).text(), "255");
     EXPECT_TRUE(other.control(FrmMain::optStyle0 + 2).value());
+}
+
+// The programs' shared manifest asks for per-monitor awareness (version 2 where
+// there is one), so that no monitor's scale stretches the windows and the
+// pointer and the screen agree in physical pixels everywhere. Systems without
+// the calls predate per-monitor awareness and have nothing to check.
+namespace {
+// A user32 call that older systems lack, or null. (Through void(*)(), the
+// one function type any other may be cast from.)
+template <class F>
+F user32Call(const char* name) {
+    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
+}
+}  // namespace
+
+TEST(DpiAwareness, TheProgramIsPerMonitorAware) {
+    using Context = HANDLE;
+    const auto threadContext = user32Call<Context(WINAPI*)()>("GetThreadDpiAwarenessContext");
+    const auto awarenessOf = user32Call<int(WINAPI*)(Context)>("GetAwarenessFromDpiAwarenessContext");
+    const auto sameContext = user32Call<BOOL(WINAPI*)(Context, Context)>("AreDpiAwarenessContextsEqual");
+    if (!threadContext || !awarenessOf || !sameContext) GTEST_SKIP() << "no per-monitor DPI awareness here";
+    const Context context = threadContext();
+    EXPECT_EQ(awarenessOf(context), 2) << "DPI_AWARENESS_PER_MONITOR_AWARE";
+    // Version 2 where the system knows it (Wine 8 does not, and takes the
+    // manifest's second choice).
+    const auto v2 = reinterpret_cast<Context>(-4);  // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
+    if (awarenessOf(v2) != -1) {
+        EXPECT_TRUE(sameContext(context, v2));
+    }
 }

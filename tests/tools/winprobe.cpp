@@ -11,6 +11,10 @@
 //   winprobe foreground -               the foreground window's caption and class
 //   winprobe post <caption> <id> <msg> <wparam> <lparam>
 //                                       post a message to a control (id 0: the window)
+//   winprobe monitors -                 one line per monitor, as EnumDisplayMonitors and
+//                                       GetMonitorInfo report it, in enumeration order:
+//                                       left top right bottom, then the work area's
+//                                       left top right bottom, then 1 for the primary
 // A caption of the form class:<name> names a top-level window by its class
 // instead, e.g. class:#32768 for a popup menu. A control is named by its
 // id, by text:<its text>, or by class:<name>[#n], the n-th child of that
@@ -76,6 +80,17 @@ HWND child(HWND parent, const char* name) {
     return GetDlgItem(parent, std::atoi(name));
 }
 
+BOOL CALLBACK printMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoA(monitor, &info)) return TRUE;
+    const RECT& m = info.rcMonitor;
+    const RECT& w = info.rcWork;
+    std::printf("%ld %ld %ld %ld %ld %ld %ld %ld %d\n", m.left, m.top, m.right, m.bottom, w.left, w.top, w.right,
+                w.bottom, (info.dwFlags & MONITORINFOF_PRIMARY) ? 1 : 0);
+    return TRUE;
+}
+
 HWND target(int argc, char** argv) {
     HWND w = find(argv[2]);
     if (!w) return nullptr;
@@ -87,7 +102,7 @@ HWND target(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: winprobe wait|gone|shown|hidden|rect|text|sel|state|post <caption> [arg]\n");
+        std::fprintf(stderr, "usage: winprobe wait|gone|shown|hidden|rect|text|sel|state|post|foreground|monitors <caption> [arg]\n");
         return 2;
     }
     const char* cmd = argv[1];
@@ -102,6 +117,11 @@ int main(int argc, char** argv) {
         std::printf("%s|%s\n", text, cls);
         std::fflush(stdout);
         return 0;
+    }
+    if (!std::strcmp(cmd, "monitors")) {
+        const BOOL ok = EnumDisplayMonitors(nullptr, nullptr, printMonitor, 0);
+        std::fflush(stdout);
+        return ok ? 0 : 1;
     }
     if (!std::strcmp(cmd, "wait")) return waitFor(argv[2], ms, true) ? 0 : 1;
     if (!std::strcmp(cmd, "gone")) return waitFor(argv[2], ms, false) ? 0 : 1;

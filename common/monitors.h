@@ -1,0 +1,42 @@
+// Where windows go on a desktop of several monitors: a place that can be seen
+// and grabbed, and centring on the monitor a window belongs to rather than
+// on the whole virtual screen. All rectangles are in screen pixels.
+#pragma once
+
+#include "win.h"
+
+#include <span>
+#include <vector>
+
+namespace monitors {
+
+struct WorkArea {
+    RECT rect{};  // the monitor's work area: without taskbars and docked bars
+    bool primary = false;
+};
+
+// The work areas of all monitors, as the system reports them now.
+std::vector<WorkArea> workAreas();
+
+// The rectangle of the same size centred in the area; a window larger than
+// the area keeps its top left corner, caption included, inside it.
+RECT centredIn(const RECT& window, const RECT& area);
+
+// Whether a window can be found and grabbed there: it shares at least `grab`
+// pixels each way (or its whole width or height, where smaller) with one
+// work area. A place partly off the screen is still usable.
+bool usable(const RECT& window, std::span<const WorkArea> areas, int grab);
+
+// The window's rectangle where it is usable; otherwise the same size centred
+// on the primary monitor's work area (the first area when none is marked).
+RECT usablePlace(const RECT& window, std::span<const WorkArea> areas, int grab);
+
+// The work area of the monitor the window is on (the nearest one, when the
+// window is on none).
+RECT workAreaOf(HWND window);
+
+// Centres the window on the work area of the monitor that `reference` is on:
+// the window's own monitor unless another window is named.
+void centreOnMonitorOf(HWND window, HWND reference = nullptr);
+
+}  // namespace monitors

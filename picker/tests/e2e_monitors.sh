@@ -1,0 +1,125 @@
+#!/bin/bash
+# The real ravlin.exe under Wine on two monitors, with real X input.
+#
+# What it covers:
+# - Wine reports both monitors (checked first, exactly, with
+#   EnumDisplayMonitors), in two layouts: the second monitor right of the main
+#   one (coordinates beyond the main one's size), and left of and above it
+#   (negative x and y).
+# - Sampling: F2 pressed over ravlin, the real pointer moved onto a single
+#   pixel of its own colour on the second monitor: ravlin shows that colour,
+#   and the pixel beside it its own, so the pointer position and the desktop
+#   DC agree on the exact pixel there (an offset of one pixel fails).
+# - Places: a stored position on the second monitor is kept, and the About
+#   window opens centred on that monitor's work area, not the main one's; a
+#   stored position where a monitor was but is no more opens the window
+#   centred on the main monitor, whole.
+# What it cannot cover: Wine gives every monitor the same DPI, so a second
+# monitor at another scale is not exercised here.
+# Usage: e2e_monitors.sh <ravlin.exe> <winprobe.exe>
+exe=$1 PROBE=$2
+. "$(dirname "$0")/../../tests/wine/e2e_lib.sh"
+. "$(dirname "$0")/../../tests/wine/two_monitors.sh"
+
+key='HKCU\Software\ravlin'
+main_colour='#203040' second_colour='#4080C0' patch_colour='#C01020'
+
+# wait_text <expected>: ravlin's text, once it shows the expected value or
+# the deadline has passed.
+wait_text() {
+  local text=
+  for _ in $(seq 20); do
+    text=$(probe text Ravlin class:Edit)
+    [ "$text" = "$1" ] && break
+    sleep 0.2
+  done
+  echo "$text"
+}
+# The value ravlin shows in its default notation: the COLORREF, 00BBGGRR.
+shown() { local c=${1#\#}; echo "${c:4:2}${c:2:2}${c:0:2}"; }
+
+# one_layout <what> <main WxH+X+Y> <second WxH+X+Y> <expected monitors> <patch x> <patch y>
+# (the patch in Windows screen coordinates, on the second monitor)
+one_layout() {
+  local what=$1 main=$2 second=$3 expected=$4 px=$5 py=$6
+  mm_layout "$main" "$second"
+  check_eq "$what: monitors Wine reports" "$expected" "$(probe monitors - | tr '\n' '|')"
+
+  # The X screen: one colour on the main monitor, another on the second one,
+  # and a single pixel of a third colour there.
+  local sw=${second%%x*} rest=${second#*x}
+  local sh=${rest%%+*} at=${rest#*+}
+  local sx=${at%+*} sy=${at#*+}
+  convert -size "$(xdpyinfo | awk '/dimensions:/ { print $2 }')" "xc:$main_colour" \
+    -fill "$second_colour" -draw "rectangle $sx,$sy $((sx + sw - 1)),$((sy + sh - 1))" \
+    -fill "$patch_colour" -draw "point $(x_of "$px"),$(y_of "$py")" "$mm_dir/root.png"
+  display -window root "$mm_dir/root.png" >/dev/null 2>&1 || true
+
+  start_ravlin
+  local l t r b
+  read -r l t r b < <(probe rect Ravlin class:Edit)
+  # Without a window manager the keyboard follows the pointer.
+  xdotool mousemove "$(x_of $((l + 5)))" "$(y_of $((t + 5)))"
+  sleep 0.3
+  xdotool key F2
+  xdotool mousemove "$(x_of "$px")" "$(y_of "$py")"
+  check_eq "$what: the patch's pixel at $px,$py" "$(shown "$patch_colour")" "$(wait_text "$(shown "$patch_colour")")"
+  xdotool mousemove "$(x_of $((px + 1)))" "$(y_of "$py")"
+  check_eq "$what: the pixel right of it" "$(shown "$second_colour")" "$(wait_text "$(shown "$second_colour")")"
+  xdotool mousemove "$(x_of $((l - 20)))" "$(y_of $((b + 20)))"
+  check_eq "$what: the main monitor" "$(shown "$main_colour")" "$(wait_text "$(shown "$main_colour")")"
+  [ -n "${UTIL_SCREENSHOTS:-}" ] && screenshot "$UTIL_SCREENSHOTS/ravlin-monitors-$what.png"
+  stop_ravlin
+}
+
+# start_ravlin [Top Left [Window]]: ravlin with only these settings stored (twips).
+start_ravlin() {
+  wine_run reg delete "$key" /f >/dev/null 2>&1 || true
+  if [ $# -ge 2 ]; then
+    wine_run reg add "$key\\Options" /v Top /d "$1" /f >/dev/null 2>&1
+    wine_run reg add "$key\\Options" /v Left /d "$2" /f >/dev/null 2>&1
+  fi
+  [ $# -ge 3 ] && wine_run reg add "$key\\Options" /v Window /d "$3" /f >/dev/null 2>&1
+  wine_run "$exe" >/dev/null 2>&1 &
+  ravlin=$!
+  probe shown Ravlin 20000 || fail "ravlin's window did not open"
+}
+# Closed as its close box would; the process takes seconds more to end, its
+# window does not.
+stop_ravlin() {
+  probe post Ravlin 0 0x0010 0 0 || true  # WM_CLOSE
+  probe gone Ravlin 10000 || fail "ravlin's window stayed"
+}
+# centred <what> <caption> <area left top right bottom>: the window is centred
+# in the area (to a pixel), and wholly inside it.
+centred() {
+  local what=$1 caption=$2 al=$3 at=$4 ar=$5 ab=$6 l t r b
+  read -r l t r b < <(probe rect "$caption")
+  local cl=$((al + (ar - al - (r - l)) / 2)) ct=$((at + (ab - at - (b - t)) / 2))
+  if [ $((l - cl)) -lt -1 ] || [ $((l - cl)) -gt 1 ] || [ $((t - ct)) -lt -1 ] || [ $((t - ct)) -gt 1 ] ||
+    [ "$l" -lt "$al" ] || [ "$t" -lt "$at" ] || [ "$r" -gt "$ar" ] || [ "$b" -gt "$ab" ]; then
+    fail "$what: $caption at $l $t $r $b, not centred in $al $at $ar $ab"
+  fi
+  echo "ok: $what"
+}
+
+mm_start 1824 1024
+one_layout right 1024x768+0+0 800x600+1024+424 \
+  "0 0 1024 768 0 0 1024 768 1|1024 424 1824 1024 1024 424 1824 1024 0|" 1500 700
+# Stored where the second monitor of the next layout is: on no monitor now.
+start_ravlin -2250 -9000
+centred "a stored place on no monitor opens on the main monitor" Ravlin 0 0 1024 768
+stop_ravlin
+
+one_layout left-above 1024x768+800+256 800x600+0+0 \
+  "0 0 1024 768 0 0 1024 768 1|-800 -256 0 344 -800 -256 0 344 0|" -401 -1
+# The same stored place, expanded, now on the second monitor: kept.
+start_ravlin -2250 -9000 1
+read -r l t r b < <(probe rect Ravlin)
+check_eq "a stored place on the second monitor is kept" "-600 -150" "$l $t"
+read -r l t r b < <(probe rect Ravlin text:About)
+xdotool mousemove "$(x_of $((l + 10)))" "$(y_of $((t + 10)))" click 1
+probe shown "About Ravlin" 10000 || fail "the About window did not open"
+centred "the About window opens on the main window's monitor" "About Ravlin" -800 -256 0 344
+wine_run reg delete "$key" /f >/dev/null 2>&1 || true
+echo "ravlin on two monitors end-to-end: passed"

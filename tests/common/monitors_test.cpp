@@ -1,0 +1,125 @@
+// Places on a desktop of several monitors: the pure rules with tables of
+// made-up monitors, and centring a real window under Wine.
+#include "monitors.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+using monitors::WorkArea;
+
+static std::ostream& operator<<(std::ostream& os, const RECT& r) {
+    return os << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
+}
+static bool operator==(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+namespace {
+
+// A laptop's screen as the main monitor (its taskbar at the bottom), and a
+// second monitor left of and above it, with negative coordinates.
+const std::vector<WorkArea> kTwo = {
+    {.rect = {0, 0, 1366, 728}, .primary = true},
+    {.rect = {-1920, -312, 0, 1048}, .primary = false},
+};
+constexpr int kGrab = 20;
+
+TEST(MonitorPlaces, CentredKeepsTheSizeAndTheTopLeftOfAWindowTooLarge) {
+    const struct {
+        RECT window, area, expected;
+    } rows[] = {
+        {{5, 5, 105, 55}, {0, 0, 1000, 700}, {450, 325, 550, 375}},
+        {{0, 0, 100, 50}, {-1920, -312, 0, 1048}, {-1010, 343, -910, 393}},
+        {{0, 0, 101, 51}, {0, 0, 1000, 700}, {449, 324, 550, 375}},  // an odd size: the spare pixel right and below
+        {{0, 0, 1200, 50}, {0, 0, 1000, 700}, {0, 325, 1200, 375}},  // wider than the area: left edge inside
+        {{0, 0, 100, 900}, {10, 20, 1000, 700}, {455, 20, 555, 920}},  // taller: caption inside
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "window " << row.window << " in " << row.area);
+        EXPECT_EQ(monitors::centredIn(row.window, row.area), row.expected);
+    }
+}
+
+TEST(MonitorPlaces, AStoredPlaceIsKeptWhileEnoughOfItLiesOnSomeMonitor) {
+    const struct {
+        const char* what;
+        RECT window;
+        bool usable;
+    } rows[] = {
+        {"whole on the main monitor", {100, 100, 300, 148}, true},
+        {"whole on the second monitor, negative coordinates", {-1500, -300, -1300, -252}, true},
+        {"across both monitors", {-100, 100, 100, 148}, true},
+        {"partly off the right edge, a grab's width left", {1346, 100, 1546, 148}, true},
+        {"partly above the top, a grab's height left", {100, -28, 300, 20}, true},
+        {"partly off the right edge, less than a grab left", {1350, 100, 1550, 148}, false},
+        {"below the main monitor's work area, on its taskbar", {100, 730, 300, 778}, false},
+        {"where a third monitor was, right of the main one", {1500, 100, 1700, 148}, false},
+        {"beyond the second monitor, far left", {-30000, 100, -29800, 148}, false},
+        {"above both", {100, -2000, 300, -1952}, false},
+        {"in the gap below the second monitor's left part", {-1900, 1100, -1700, 1148}, false},
+        {"a tiny window wholly on the screen", {10, 10, 15, 15}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.what << " " << row.window);
+        EXPECT_EQ(monitors::usable(row.window, kTwo, kGrab), row.usable);
+        const RECT place = monitors::usablePlace(row.window, kTwo, kGrab);
+        if (row.usable) {
+            EXPECT_EQ(place, row.window);
+        } else {
+            // Centred on the main monitor, whole, at its own size.
+            EXPECT_EQ(place, monitors::centredIn(row.window, kTwo[0].rect));
+            EXPECT_GE(place.left, 0);
+            EXPECT_GE(place.top, 0);
+            EXPECT_LE(place.right, 1366);
+            EXPECT_LE(place.bottom, 728);
+        }
+    }
+}
+
+TEST(MonitorPlaces, TheMainMonitorIsTheMarkedOneNotTheFirst) {
+    const std::vector<WorkArea> secondFirst = {kTwo[1], kTwo[0]};
+    const RECT lost{5000, 5000, 5200, 5048};
+    EXPECT_EQ(monitors::usablePlace(lost, secondFirst, kGrab), monitors::centredIn(lost, kTwo[0].rect));
+    // Nothing marked: the first one; no monitors at all: left where it is.
+    const std::vector<WorkArea> unmarked = {{.rect = {-1920, -312, 0, 1048}}, {.rect = {0, 0, 1366, 728}}};
+    EXPECT_EQ(monitors::usablePlace(lost, unmarked, kGrab), monitors::centredIn(lost, unmarked[0].rect));
+    EXPECT_EQ(monitors::usablePlace(lost, {}, kGrab), lost);
+}
+
+// The desktop Wine gives the tests: the same rules against the real monitors.
+TEST(MonitorPlaces, RealWindowsCentreOnTheWorkAreaOfTheirMonitor) {
+    const std::vector<WorkArea> areas = monitors::workAreas();
+    ASSERT_FALSE(areas.empty());
+    RECT primaryArea{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &primaryArea, 0);
+    int primaries = 0;
+    for (const WorkArea& a : areas) primaries += a.primary ? 1 : 0;
+    EXPECT_EQ(primaries, 1);
+
+    HWND window = CreateWindowExA(0, "STATIC", "monitors", WS_POPUP, 0, 0, 210, 90, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    HWND other = CreateWindowExA(0, "STATIC", "monitors other", WS_POPUP, 3, 4, 50, 50, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(window && other);
+    EXPECT_EQ(monitors::workAreaOf(window), primaryArea);
+    const struct {
+        RECT from;
+        HWND reference;
+    } rows[] = {{{0, 0, 210, 90}, nullptr}, {{-20000, 20000, -19790, 20090}, nullptr}, {{5000, 7, 5210, 97}, other}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "from " << row.from);
+        SetWindowPos(window, nullptr, row.from.left, row.from.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        monitors::centreOnMonitorOf(window, row.reference);
+        RECT r{};
+        GetWindowRect(window, &r);
+        // Nearest monitor for a window on none; here the one monitor there is.
+        EXPECT_EQ(r, monitors::centredIn(row.from, primaryArea));
+    }
+    DestroyWindow(other);
+    DestroyWindow(window);
+}
+
+}  // namespace
