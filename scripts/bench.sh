@@ -9,7 +9,9 @@
 # be shared and noisy: compare the ratios, never the absolute times.
 #
 # Usage: scripts/bench.sh            BENCH_REPS (3) and BENCH_SECONDS (15)
-#                                    set the repetitions and window length
+#                                    set the repetitions and window length;
+#                                    BENCH_RAVLIN=<ravlin.exe> measures that
+#                                    build of ravlin instead of this tree's
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 bash "$root/scripts/setup.sh"
@@ -27,7 +29,8 @@ compile i686 ravlin pellock ostrel quorrin
 [ -f "$root/build/$arch/CMakeCache.txt" ] || configure "$arch" -DUTIL_TESTS=OFF
 compile "$arch" ravlin pellock ostrel quorrin winprobe benchtool
 bin=$root/build/$arch
-ravlin=$bin/picker/ravlin.exe tool=$bin/benchtool.exe
+# BENCH_RAVLIN measures another ravlin.exe (an older build, say) the same way.
+ravlin=${BENCH_RAVLIN:-$bin/picker/ravlin.exe} tool=$bin/benchtool.exe
 
 wdir=$root/build/bench-wine
 echo "Starting a display and a Wine prefix in $wdir"
@@ -163,7 +166,7 @@ motion() {
 
 results=()
 for i in $(seq "$reps"); do
-  echo "Repetition $i of $reps: 5 windows of $secs s and the floor"
+  echo "Repetition $i of $reps: 6 windows of $secs s and the floor"
   xdotool mousemove $still_x $y
   sleep 1
   idle_still=$(window "$secs" "${counted[@]}")
@@ -171,7 +174,7 @@ for i in $(seq "$reps"); do
   sleep 1
   on_still=$(window "$secs" "${counted[@]}")
   xdotool key F2
-  motion $((3 * secs + 10))
+  motion $((4 * secs + 12))
   sleep 1
   idle_moving=$(window "$secs" "${counted[@]}")
   xdotool key F2
@@ -181,6 +184,9 @@ for i in $(seq "$reps"); do
   sleep 1
   ticker_moving=$(window "$secs" "${counted[@]}")
   xdotool key F9
+  sleep 1
+  # A second idle window after the busy ones: what the motion costs drifts.
+  idle_moving2=$(window "$secs" "${counted[@]}")
   kill "$mover" 2>/dev/null || true
   wait "$mover" 2>/dev/null || true
   xdotool mousemove $still_x $y
@@ -195,7 +201,7 @@ for i in $(seq "$reps"); do
   t1=$(date +%s%N)
   floor_busy="$((b - a)) $((t1 - t0))"
   floor_idle=$(window "$(awk -v n=$((t1 - t0)) 'BEGIN { printf "%.2f", n / 1e9 }')" "${floor_pids[@]}")
-  results+=("$floor_busy $floor_idle $calls $idle_still $on_still $idle_moving $on_moving $ticker_moving")
+  results+=("$floor_busy $floor_idle $calls $idle_still $on_still $idle_moving $on_moving $ticker_moving $idle_moving2")
 done
 
 # The tick still samples what it should.
@@ -212,28 +218,29 @@ for p in "${programs[@]}"; do
   sizes+=("$(basename "$p") $(stat -c %s "$root/build/i686/$p.exe") $(stat -c %s "$bin/$p.exe")")
 done
 
-python3 - "$reps" "$secs" "$rss_kib" "${starts[*]}" "$arch" "${results[@]}" -- "${sizes[@]}" <<'EOF'
+python3 - "$reps" "$secs" "$rss_kib" "${starts[*]}" "$arch" "$ravlin" "${results[@]}" -- "${sizes[@]}" <<'EOF'
 import statistics, sys
-reps, secs, rss_kib, starts, arch = sys.argv[1:6]
-rest = sys.argv[6:]
+reps, secs, rss_kib, starts, arch, exe = sys.argv[1:7]
+rest = sys.argv[7:]
 sep = rest.index("--")
 rows, sizes = rest[:sep], rest[sep + 1:]
 
-def per_tick(busy, idle):
-    # CPU over the window minus the idle window, scaled to the same length,
+def per_tick(busy, *idle):
+    # CPU over the window minus the idle windows' rate over the same length,
     # divided by the ticks that fit in the window (one each 100 ms).
-    (bc, bw), (ic, iw) = busy, idle
-    return (bc - ic * bw / iw) / (bw / 1e8)
+    bc, bw = busy
+    rate = sum(c for c, _ in idle) / sum(w for _, w in idle)
+    return (bc - rate * bw) / (bw / 1e8)
 
 floor, still, moving, sample = [], [], [], []
 for r in rows:
     v = [int(x) for x in r.split()]
     fb, fi, calls = (v[0], v[1]), (v[2], v[3]), v[4]
-    i_s, o_s, i_m, o_m, t_m = [(v[k], v[k + 1]) for k in range(5, 15, 2)]
+    i_s, o_s, i_m, o_m, t_m, i_m2 = [(v[k], v[k + 1]) for k in range(5, 17, 2)]
     floor.append((fb[0] - fi[0] * fb[1] / fi[1]) / calls)
     still.append(per_tick(o_s, i_s))
-    moving.append(per_tick(o_m, i_m))
-    sample.append(per_tick(t_m, i_m))
+    moving.append(per_tick(o_m, i_m, i_m2))
+    sample.append(per_tick(t_m, i_m, i_m2))
 
 def span(xs, fmt, unit=""):
     return f"{fmt(statistics.median(xs))}{unit} [{fmt(min(xs))}–{fmt(max(xs))}]"
@@ -242,6 +249,7 @@ ms = lambda ns: f"{ns / 1e6:.2f}"
 ratio = lambda x: f"{x:.1f}"
 print()
 print(f"ravlin benchmark, {arch} build under Wine: {reps} × {secs} s windows, median [min–max];")
+print(f"ravlin measured: {exe}")
 print("each ratio divides a repetition's tick by the floor of the same repetition.")
 print()
 print("| measure | CPU per call or tick | ÷ floor |")
