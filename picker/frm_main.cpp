@@ -132,9 +132,12 @@ void FrmMain::Timer1_Timer() {
         if (dc && havePointer) pixel = GetPixel(dc.get(), pointer_.x, pointer_.y);
     }
     // The tick runs ten times a second for hours: the swatch is repainted
-    // only for a colour it does not show yet.
+    // only for a colour it does not show yet, and then at once.
     ui::Control& swatch = control(Picture1);
-    if (pixel != CLR_INVALID && pixel != swatch.backColor()) swatch.setBackColor(pixel);
+    if (pixel != CLR_INVALID && pixel != swatch.backColor()) {
+        swatch.setBackColor(pixel);
+        swatch.paintNow();
+    }
     UpdateText();
 }
 
@@ -152,7 +155,12 @@ void FrmMain::UpdateText() {
     // Only while this window is the active one: setting the focus from
     // another window of the program (help, About) would activate this one
     // and take the keyboard away from the window the user is working in.
-    if (visible() && enabled() && GetActiveWindow() == hwnd() && GetFocus() != box) text.setFocus();
+    if (visible() && enabled()) {
+        GUITHREADINFO gui{};
+        gui.cbSize = sizeof gui;
+        if (GetGUIThreadInfo(GetCurrentThreadId(), &gui) && gui.hwndActive == hwnd() && gui.hwndFocus != box)
+            text.setFocus();
+    }
     // "Style" is read afresh every time: another running copy may have
     // changed it.
     const auto style = settings_.get(kSection, "Style", "2");
@@ -160,15 +168,18 @@ void FrmMain::UpdateText() {
     const std::string wanted = style ? notationText(*style, currentColor()) : shown;
     DWORD start = 0, end = 0;
     SendMessageA(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    if (wanted == shown && start == 0 && end == shown.size()) return;
-    // Text and selection together cost one repaint instead of one each.
+    const bool whole = start == 0 && end == shown.size();
+    if (wanted == shown && whole) return;
     // The messages go to the text box itself, never to whichever window
-    // happens to have the keyboard.
-    SendMessageA(box, WM_SETREDRAW, FALSE, 0);
-    if (wanted != shown) text.setText(wanted);
+    // happens to have the keyboard. Replacing the whole selection costs the
+    // text box less work than setting its text, which selects, replaces and
+    // moves the caret twice over; the box paints the result once, at its
+    // next paint message.
+    if (wanted != shown) {
+        if (!whole) SendMessageA(box, EM_SETSEL, 0, -1);
+        SendMessageA(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wanted.c_str()));
+    }
     SendMessageA(box, EM_SETSEL, 0, -1);
-    SendMessageA(box, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(box, nullptr, TRUE);
 }
 
 void FrmMain::Command1_Click() {

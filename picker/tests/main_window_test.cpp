@@ -551,3 +551,30 @@ TEST_F(MainWindow, ANotationChosenInAnotherCopyShowsAtTheNextTickWithTheColourUn
         EXPECT_TRUE(other.control(FrmMain::optStyle0 + 2).value()) << "its own buttons stay as they were";
     }
 }
+
+TEST_F(MainWindow, EachNewColourShowsOnTheScreenInTheSwatch) {
+    start();
+    const HWND swatch = form->control(FrmMain::Picture1).hwnd();
+    Patch patch(RGB(0x99, 0x66, 0x33), 700, 500);
+    auto onScreen = [&] {
+        RECT r{};
+        GetWindowRect(swatch, &r);
+        util::WindowDC screen = util::WindowDC::ofClient(nullptr);
+        return GetPixel(screen.get(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    // The patch, then the bare desktop (painted #336699), and back.
+    const struct {
+        int x, y;
+        COLORREF colour;
+        const char* text;
+    } stops[] = {{760, 560, 0x336699, "336699"}, {20, 20, 0x996633, "996633"}, {760, 560, 0x336699, "336699"}};
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(stop.text);
+        testing_support::moveCursor(stop.x, stop.y);
+        form->Timer1_Timer();
+        EXPECT_EQ(form->currentColor(), static_cast<int32_t>(stop.colour));
+        EXPECT_TRUE(ui::pumpUntil([&] { return onScreen() == stop.colour; }, 1000)) << std::hex << onScreen();
+        EXPECT_EQ(text(), stop.text);
+        EXPECT_EQ(selection(), std::make_pair(DWORD{0}, DWORD{6}));
+    }
+}
