@@ -18,7 +18,7 @@ bash "$root/scripts/setup.sh"
 
 reps=${BENCH_REPS:-3}
 secs=${BENCH_SECONDS:-15}
-floor_ms=3000
+floor_ms=1000
 arch=$(runnable_arch)
 loader=$(wine_loader "$arch")
 programs=(picker/ravlin tray/pellock reginfo/ostrel urlopen/quorrin)
@@ -102,7 +102,9 @@ ticker=$!
 started+=("$ticker")
 still_x=512 y=150 still_text=802000  # the colour of that column, as ravlin writes it
 xdotool mousemove $still_x $y
+# A notation chosen once, as in any copy in use: the tick reads it back.
 "$loader" reg delete 'HKCU\Software\ravlin' /f >/dev/null 2>&1 || true
+"$loader" reg add 'HKCU\Software\ravlin\Options' /v Style /d 2 /f >/dev/null 2>&1
 
 # launch: starts ravlin (its pid in rpid) and puts the seconds from the
 # start to its visible window in start_s.
@@ -147,6 +149,8 @@ floor_pid=$FLOOR_PID
 exec {floor_in}>&"${FLOOR[1]}" {floor_out}<&"${FLOOR[0]}"
 started+=("$floor_pid")
 sleep 2
+echo "go $floor_ms" >&"$floor_in"  # the first calls of a process cost more
+read -r _ <&"$floor_out"
 
 # motion <seconds>: back and forth along the gradient, a new column every
 # 70 ms, so that every 100 ms tick meets a new colour; no faster, since every
@@ -164,44 +168,67 @@ motion() {
   started+=("$mover")
 }
 
+# Each window is cut into slices that alternate with their idle slices, so
+# that whatever else the machine does drifts into both alike.
+slices=5
+slice=$(awk -v s="$secs" -v n="$slices" 'BEGIN { printf "%.2f", s / n }')
+declare -A cpu wall
+add() {  # <kind> "<cpu ns> <wall ns>"
+  local c w
+  read -r c w <<<"$2"
+  cpu[$1]=$((${cpu[$1]:-0} + c))
+  wall[$1]=$((${wall[$1]:-0} + w))
+}
+toggle() {  # <key>: switches a sampler and lets the switch itself pass
+  xdotool key "$1"
+  sleep 0.5
+}
+
 results=()
 for i in $(seq "$reps"); do
-  echo "Repetition $i of $reps: 6 windows of $secs s and the floor"
+  echo "Repetition $i of $reps: $slices slices each of idle, pointer still, pointer moving, sample-only; the floor"
+  cpu=() wall=()
   xdotool mousemove $still_x $y
   sleep 1
-  idle_still=$(window "$secs" "${counted[@]}")
-  xdotool key F2
+  for _ in $(seq "$slices"); do
+    add idle_still "$(window "$slice" "${counted[@]}")"
+    toggle F2
+    add still "$(window "$slice" "${counted[@]}")"
+    toggle F2
+  done
+  motion $((3 * secs + 3 * slices + 10))
   sleep 1
-  on_still=$(window "$secs" "${counted[@]}")
-  xdotool key F2
-  motion $((4 * secs + 12))
-  sleep 1
-  idle_moving=$(window "$secs" "${counted[@]}")
-  xdotool key F2
-  sleep 1
-  on_moving=$(window "$secs" "${counted[@]}")
-  xdotool key F2 key F9
-  sleep 1
-  ticker_moving=$(window "$secs" "${counted[@]}")
-  xdotool key F9
-  sleep 1
-  # A second idle window after the busy ones: what the motion costs drifts.
-  idle_moving2=$(window "$secs" "${counted[@]}")
+  for _ in $(seq "$slices"); do
+    add idle_moving "$(window "$slice" "${counted[@]}")"
+    toggle F2
+    add moving "$(window "$slice" "${counted[@]}")"
+    toggle F2
+    toggle F9
+    add sample "$(window "$slice" "${counted[@]}")"
+    toggle F9
+  done
   kill "$mover" 2>/dev/null || true
   wait "$mover" 2>/dev/null || true
   xdotool mousemove $still_x $y
   sleep 1
 
   floor_pids=("$floor_pid" "$server" "$xvfb")
-  t0=$(date +%s%N)
-  a=$(cpu_ns "${floor_pids[@]}")
-  echo "go $floor_ms" >&"$floor_in"
-  read -r _ calls <&"$floor_out"
-  b=$(cpu_ns "${floor_pids[@]}")
-  t1=$(date +%s%N)
-  floor_busy="$((b - a)) $((t1 - t0))"
-  floor_idle=$(window "$(awk -v n=$((t1 - t0)) 'BEGIN { printf "%.2f", n / 1e9 }')" "${floor_pids[@]}")
-  results+=("$floor_busy $floor_idle $calls $idle_still $on_still $idle_moving $on_moving $ticker_moving $idle_moving2")
+  calls=0
+  for _ in 1 2 3; do
+    t0=$(date +%s%N)
+    a=$(cpu_ns "${floor_pids[@]}")
+    echo "go $floor_ms" >&"$floor_in"
+    read -r _ n <&"$floor_out"
+    n=${n%$'\r'}
+    b=$(cpu_ns "${floor_pids[@]}")
+    t1=$(date +%s%N)
+    calls=$((calls + n))
+    add floor "$((b - a)) $((t1 - t0))"
+    add idle_floor "$(window "$(awk -v n=$((t1 - t0)) 'BEGIN { printf "%.2f", n / 1e9 }')" "${floor_pids[@]}")"
+  done
+  row="$calls"
+  for k in floor idle_floor idle_still still idle_moving moving sample; do row+=" ${cpu[$k]} ${wall[$k]}"; done
+  results+=("$row")
 done
 
 # The tick still samples what it should.
@@ -235,12 +262,12 @@ def per_tick(busy, *idle):
 floor, still, moving, sample = [], [], [], []
 for r in rows:
     v = [int(x) for x in r.split()]
-    fb, fi, calls = (v[0], v[1]), (v[2], v[3]), v[4]
-    i_s, o_s, i_m, o_m, t_m, i_m2 = [(v[k], v[k + 1]) for k in range(5, 17, 2)]
+    calls, pairs = v[0], [(v[k], v[k + 1]) for k in range(1, 15, 2)]
+    fb, fi, i_s, o_s, i_m, o_m, t_m = pairs
     floor.append((fb[0] - fi[0] * fb[1] / fi[1]) / calls)
     still.append(per_tick(o_s, i_s))
-    moving.append(per_tick(o_m, i_m, i_m2))
-    sample.append(per_tick(t_m, i_m, i_m2))
+    moving.append(per_tick(o_m, i_m))
+    sample.append(per_tick(t_m, i_m))
 
 def span(xs, fmt, unit=""):
     return f"{fmt(statistics.median(xs))}{unit} [{fmt(min(xs))}–{fmt(max(xs))}]"
@@ -250,19 +277,22 @@ ratio = lambda x: f"{x:.1f}"
 print()
 print(f"ravlin benchmark, {arch} build under Wine: {reps} × {secs} s windows, median [min–max];")
 print(f"ravlin measured: {exe}")
-print("each ratio divides a repetition's tick by the floor of the same repetition.")
+print("each ratio divides a repetition's figure by that of the same repetition.")
 print()
-print("| measure | CPU per call or tick | ÷ floor |")
-print("|---|---|---|")
-print(f"| floor: the bare sample calls in a loop | {span(floor, ms, ' ms')} | 1 |")
+def ratios(xs, base):
+    return span([x / b for x, b in zip(xs, base)], ratio)
+
+print("| measure | CPU per call or tick | ÷ floor | ÷ sample-only tick |")
+print("|---|---|---|---|")
+print(f"| floor: the bare sample calls in a loop | {span(floor, ms, ' ms')} | 1 | |")
+print(f"| sample-only tick of a bare window, pointer moving | {span(sample, ms, ' ms')} | {ratios(sample, floor)} | 1 |")
 for name, xs in (("ravlin, pointer still (colour unchanged)", still),
-                 ("ravlin, pointer moving (new colour every tick)", moving),
-                 ("sample-only tick of a bare window, pointer moving", sample)):
-    print(f"| {name} | {span(xs, ms, ' ms')} | {span([x / f for x, f in zip(xs, floor)], ratio)} |")
+                 ("ravlin, pointer moving (new colour every tick)", moving)):
+    print(f"| {name} | {span(xs, ms, ' ms')} | {ratios(xs, floor)} | {ratios(xs, sample)} |")
 st = [float(s) for s in starts.split()]
-print(f"| ravlin resident memory | {int(rss_kib) / 1024:.1f} MiB | |")
-print(f"| ravlin start to window (warm) | {span(st, lambda s: f'{s:.2f}', ' s')} | |")
+print(f"| ravlin resident memory | {int(rss_kib) / 1024:.1f} MiB | | |")
+print(f"| ravlin start to window (warm) | {span(st, lambda s: f'{s:.2f}', ' s')} | | |")
 for s in sizes:
     name, a, b = s.split()
-    print(f"| {name}.exe size, i686 / x86_64 | {int(a) / 1000:.0f} KB / {int(b) / 1000:.0f} KB | |")
+    print(f"| {name}.exe size, i686 / x86_64 | {int(a) / 1000:.0f} KB / {int(b) / 1000:.0f} KB | | |")
 EOF
