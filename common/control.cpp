@@ -156,6 +156,12 @@ void Control::setBackColor(COLORREF c) {
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
+void Control::paintNow() {
+    if (!isOwnClass(spec_.kind)) return;
+    if (util::WindowDC dc = util::WindowDC::ofClient(hwnd_)) paintOwn(dc.get());
+    ValidateRect(hwnd_, nullptr);
+}
+
 void Control::setIcon(HICON icon) {
     icon_ = icon;
     InvalidateRect(hwnd_, nullptr, TRUE);

@@ -93,6 +93,11 @@ public:
     COLORREF backColor() const { return back_; }
     void setForeColor(COLORREF c);
     void setBackColor(COLORREF c);
+    // Labels, pictures and images: draws what is pending at once, without
+    // waiting for a paint message (which costs several more calls into the
+    // system than the drawing itself, for a control redrawn ten times a
+    // second).
+    void paintNow();
 
     void setCursor(HCURSOR cursor) { cursor_ = cursor; }
     HCURSOR cursor() const { return cursor_; }

@@ -5,8 +5,20 @@
 
 namespace util {
 
-ValueRead readValue(HKEY key, const char* name, ReadOffer offer, int retries, const RegistryApi& api) {
+ValueRead readValue(HKEY key, const char* name, ReadOffer offer, int retries, const RegistryApi& api,
+                    DWORD firstTry) {
     ValueRead r;
+    if (firstTry > 0) {
+        const auto buffer = std::make_unique<BYTE[]>(firstTry);
+        DWORD count = firstTry;
+        r.status = api.queryValue(key, name, nullptr, &r.type, buffer.get(), &count);
+        if (r.status != ERROR_MORE_DATA) {
+            // Whatever the value is, this call said it; a type not wanted stays unread.
+            r.readTried = r.status == ERROR_SUCCESS && offer(r.type, count).has_value();
+            if (r.readTried) r.bytes.assign(buffer.get(), buffer.get() + std::min(count, firstTry));
+            return r;
+        }
+    }
     for (;;) {
         DWORD size = 0;
         r.status = api.queryValue(key, name, nullptr, &r.type, nullptr, &size);

@@ -115,9 +115,11 @@ using ReadOffer = std::optional<DWORD> (*)(DWORD type, DWORD size);
 // only the count the read returns, never more than was offered. A value that
 // grew between the probe and the read (ERROR_MORE_DATA) is probed again up to
 // `retries` times. A failed probe, or a type `offer` leaves unread, comes
-// back with no bytes and the probe's status and type.
+// back with no bytes and the probe's status and type. With `firstTry`, a
+// first read offers that many bytes before any probe: a short value then
+// costs one call instead of two.
 ValueRead readValue(HKEY key, const char* name, ReadOffer offer, int retries,
-                    const RegistryApi& api = registry());
+                    const RegistryApi& api = registry(), DWORD firstTry = 0);
 
 // A text value's characters, up to its first NUL if it has one.
 std::string textUpToNul(std::span<const BYTE> bytes);

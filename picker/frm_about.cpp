@@ -193,6 +193,9 @@ void FrmAbout::Form_Load() {
 }
 
 void FrmAbout::Timer1_Timer() {
+    // The first tick is the only one with work to do; a 1 ms timer left
+    // running would cost CPU for as long as the window stays open.
+    timer1_->setEnabled(false);
     ui::Control& ok = control(cmdOK);
     if (ok.enabled()) return;
     ok.setEnabled(true);

@@ -151,7 +151,13 @@ void FrmMain::Timer1_Timer() {
         const bool havePointer = GetCursorPos(&pointer_) != FALSE;
         if (dc && havePointer) pixel = GetPixel(dc.get(), pointer_.x, pointer_.y);
     }
-    if (pixel != CLR_INVALID) control(Picture1).setBackColor(pixel);
+    // The tick runs ten times a second for hours: the swatch is repainted
+    // only for a colour it does not show yet, and then at once.
+    ui::Control& swatch = control(Picture1);
+    if (pixel != CLR_INVALID && pixel != swatch.backColor()) {
+        swatch.setBackColor(pixel);
+        swatch.paintNow();
+    }
     UpdateText();
 }
 
@@ -162,12 +168,38 @@ int FrmMain::fkey(int KeyCode) {
 }
 
 void FrmMain::UpdateText() {
+    // Every step compares first and touches the text box only where it
+    // differs from what it should show: most ticks find nothing to change.
     ui::Control& text = control(Text1);
-    if (visible() && enabled()) text.setFocus();
-    if (const auto style = settings_.get(kSection, "Style", "2")) text.setText(notationText(*style, currentColor()));
-    // The selection is addressed to the text box itself, never to whichever
-    // window happens to have the keyboard.
-    SendMessageA(text.hwnd(), EM_SETSEL, 0, -1);
+    const HWND box = text.hwnd();
+    // Only while this window is the active one: setting the focus from
+    // another window of the program (help, About) would activate this one
+    // and take the keyboard away from the window the user is working in.
+    if (visible() && enabled()) {
+        GUITHREADINFO gui{};
+        gui.cbSize = sizeof gui;
+        if (GetGUIThreadInfo(GetCurrentThreadId(), &gui) && gui.hwndActive == hwnd() && gui.hwndFocus != box)
+            text.setFocus();
+    }
+    // "Style" is read afresh every time: another running copy may have
+    // changed it.
+    const auto style = settings_.get(kSection, "Style", "2");
+    const std::string shown = text.text();
+    const std::string wanted = style ? notationText(*style, currentColor()) : shown;
+    DWORD start = 0, end = 0;
+    SendMessageA(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const bool whole = start == 0 && end == shown.size();
+    if (wanted == shown && whole) return;
+    // The messages go to the text box itself, never to whichever window
+    // happens to have the keyboard. Replacing the whole selection costs the
+    // text box less work than setting its text, which selects, replaces and
+    // moves the caret twice over; the box paints the result once, at its
+    // next paint message.
+    if (wanted != shown) {
+        if (!whole) SendMessageA(box, EM_SETSEL, 0, -1);
+        SendMessageA(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wanted.c_str()));
+    }
+    SendMessageA(box, EM_SETSEL, 0, -1);
 }
 
 void FrmMain::Command1_Click() {

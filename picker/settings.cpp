@@ -16,6 +16,7 @@ bool SettingsStore::save(const std::string& section, const std::string& key, con
                           static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
 }
 
+
 std::optional<std::string> SettingsStore::get(const std::string& section, const std::string& key,
                                               const std::string& defaultText) const {
     util::UniqueKey k;
@@ -23,11 +24,13 @@ std::optional<std::string> SettingsStore::get(const std::string& section, const 
     if (rc == ERROR_FILE_NOT_FOUND) return defaultText;
     if (rc != ERROR_SUCCESS) return std::nullopt;
     // Only texts are read; the value may change between the probe and the read.
+    // Read ten times a second while sampling, and always short: a first read
+    // into a small buffer answers at once; anything longer is measured first.
     const auto textOnly = [](DWORD type, DWORD size) -> std::optional<DWORD> {
         if (type == REG_SZ || type == REG_EXPAND_SZ) return size;
         return std::nullopt;
     };
-    const util::ValueRead v = util::readValue(k.get(), key.c_str(), textOnly, 3);
+    const util::ValueRead v = util::readValue(k.get(), key.c_str(), textOnly, 3, util::registry(), 64);
     if (v.status == ERROR_FILE_NOT_FOUND) return defaultText;
     if (v.status != ERROR_SUCCESS) return std::nullopt;
     if (!v.readTried) return defaultText;  // another type

@@ -308,13 +308,14 @@ TEST_F(AboutWindow, ClosingIsRefusedBeforeTheFirstTickAndAcceptedAfterIt) {
     EXPECT_TRUE(rec.out.messages.empty());
 }
 
-TEST_F(AboutWindow, LaterTicksChangeNothing) {
+TEST_F(AboutWindow, TheTimerStopsOnceOKIsEnabledAndALateTickChangesNothing) {
     FrmAbout& a = open();
+    EXPECT_FALSE(a.Timer1().enabled()) << "nothing is left for later ticks to do";
     a.control(FrmAbout::cmdSysInfo).setFocus();
     a.Timer1().tick();
     settle();
     EXPECT_TRUE(a.control(FrmAbout::cmdOK).enabled());
-    EXPECT_TRUE(a.Timer1().enabled()) << "the timer runs on until the window goes";
+    EXPECT_FALSE(a.Timer1().enabled());
     EXPECT_EQ(GetFocus(), a.control(FrmAbout::cmdSysInfo).hwnd()) << "a later tick leaves the focus alone";
 }
 
@@ -331,6 +332,24 @@ TEST_F(AboutWindow, SamplingGoesOnWhileTheAboutWindowIsOpen) {
     EXPECT_TRUE(testing_support::pumpUntil([&] { return static_cast<COLORREF>(main->currentColor()) == face; }, 3000))
         << std::hex << main->currentColor();
     EXPECT_TRUE(main->Timer1().enabled());
+}
+
+TEST_F(AboutWindow, FocusAndSelectionHoldInTheTextWhileSamplingAfterItCloses) {
+    const HWND box = main->control(FrmMain::Text1).hwnd();
+    pressKey(VK_F2, box);
+    ASSERT_TRUE(main->Timer1().enabled());
+    FrmAbout& a = open();
+    click(a.control(FrmAbout::cmdOK).hwnd());
+    ASSERT_FALSE(aboutOpen());
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return GetFocus() == box; }, 1000)) << "within a tick or two";
+    settle(300);
+    EXPECT_EQ(GetActiveWindow(), main->hwnd());
+    EXPECT_EQ(GetFocus(), box);
+    DWORD start = 99, end = 99;
+    SendMessageA(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, static_cast<DWORD>(GetWindowTextLengthA(box)));
+    EXPECT_GT(end, 0u);
 }
 
 TEST_F(AboutWindow, EveryOpeningIsAFreshWindow) {

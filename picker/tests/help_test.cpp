@@ -189,3 +189,22 @@ TEST_F(Help, TheMainWindowKeepsSamplingWhileHelpIsOpen) {
         << "ticks go on with the help window open";
     EXPECT_TRUE(form->Timer1().enabled());
 }
+
+TEST_F(Help, SamplingLeavesTheKeyboardWithTheHelpWindow) {
+    const HWND box = form->control(FrmMain::Text1).hwnd();
+    pressKey(VK_F2, box);
+    pressKey(VK_F1, box);
+    FrmHelp* help = picker::OpenHelpWindow();
+    ASSERT_NE(help, nullptr);
+    form->control(FrmMain::Picture1).setBackColor(0x123456);
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return form->currentColor() != 0x123456; }, 3000)) << "sampling goes on";
+    settle(300);
+    EXPECT_EQ(GetActiveWindow(), help->hwnd()) << "a tick never activates the main window";
+    EXPECT_EQ(GetFocus(), help->viewer());
+
+    // Once help is gone, the ticks give the text box the focus again.
+    pressKey(VK_ESCAPE, help->viewer());
+    ASSERT_EQ(picker::OpenHelpWindow(), nullptr);
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return GetFocus() == box; }, 1000));
+    EXPECT_EQ(GetActiveWindow(), form->hwnd());
+}

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using picker::FrmMain;
@@ -340,6 +342,53 @@ private:
 };
 }  // namespace
 
+namespace {
+// Counts what reaches some windows by subclassing them for its lifetime.
+class MessageCounter {
+public:
+    explicit MessageCounter(std::initializer_list<HWND> windows) {
+        current() = this;
+        for (HWND w : windows)
+            procs_.emplace_back(w, reinterpret_cast<WNDPROC>(
+                                       SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&proc))));
+    }
+    MessageCounter(const MessageCounter&) = delete;
+    MessageCounter& operator=(const MessageCounter&) = delete;
+    ~MessageCounter() {
+        for (const auto& [w, old] : procs_) SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
+        current() = nullptr;
+    }
+
+    int count(HWND w, UINT msg, WPARAM wp) const { return count(w, msg, &wp); }
+    int count(HWND w, UINT msg, const WPARAM* wp = nullptr) const {
+        int n = 0;
+        for (const Seen& s : seen_)
+            if (s.wnd == w && s.msg == msg && (!wp || s.wp == *wp)) ++n;
+        return n;
+    }
+
+private:
+    struct Seen {
+        HWND wnd;
+        UINT msg;
+        WPARAM wp;
+    };
+    static MessageCounter*& current() {
+        static MessageCounter* counter = nullptr;
+        return counter;
+    }
+    static LRESULT CALLBACK proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+        MessageCounter* self = current();
+        self->seen_.push_back({w, msg, wp});
+        for (const auto& [wnd, old] : self->procs_)
+            if (wnd == w) return CallWindowProcA(old, w, msg, wp, lp);
+        return DefWindowProcA(w, msg, wp, lp);
+    }
+    std::vector<std::pair<HWND, WNDPROC>> procs_;
+    std::vector<Seen> seen_;
+};
+}  // namespace
+
 TEST_F(MainWindow, SamplingFollowsThePixelUnderThePointer) {
     start();
     const COLORREF c = RGB(0x99, 0x66, 0x33);  // stored as 0x00336699
@@ -523,5 +572,118 @@ TEST(DpiAwareness, TheProgramIsPerMonitorAware) {
     const auto v2 = reinterpret_cast<Context>(-4);  // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
     if (awarenessOf(v2) != -1) {
         EXPECT_TRUE(sameContext(context, v2));
+    }
+}
+
+TEST_F(MainWindow, TicksThatFindTheColourUnchangedTouchNothing) {
+    start();
+    const HWND box = form->control(FrmMain::Text1).hwnd();
+    const HWND swatch = form->control(FrmMain::Picture1).hwnd();
+    Patch patch(RGB(0x99, 0x66, 0x33), 700, 500);
+    testing_support::moveCursor(760, 560);
+    pressKey(VK_F2, box);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return form->currentColor() == 0x336699; }, 3000));
+    settle(150);  // the change itself is painted
+
+    MessageCounter counter{form->hwnd(), box, swatch};
+    settle(600);
+    const WPARAM sampling = FrmMain::kSamplingTimer;
+    ASSERT_GE(counter.count(form->hwnd(), WM_TIMER, sampling), 3) << "the ticks must have run";
+    const struct {
+        const char* name;
+        HWND wnd;
+    } windows[] = {{"form", form->hwnd()}, {"text box", box}, {"swatch", swatch}};
+    const struct {
+        const char* name;
+        UINT msg;
+    } quiet[] = {{"WM_SETTEXT", WM_SETTEXT},   {"WM_PAINT", WM_PAINT},       {"WM_NCPAINT", WM_NCPAINT},
+                 {"WM_ERASEBKGND", WM_ERASEBKGND}, {"EM_SETSEL", EM_SETSEL}, {"WM_SETFOCUS", WM_SETFOCUS},
+                 {"WM_KILLFOCUS", WM_KILLFOCUS}};
+    for (const auto& w : windows)
+        for (const auto& m : quiet) EXPECT_EQ(counter.count(w.wnd, m.msg), 0) << w.name << " got " << m.name;
+    EXPECT_EQ(text(), "336699");
+    EXPECT_EQ(selection(), std::make_pair(DWORD{0}, DWORD{6}));
+    EXPECT_EQ(GetFocus(), box);
+}
+
+TEST_F(MainWindow, TheTickUndoesWhatTheUserDidInTheText) {
+    start();
+    const HWND box = form->control(FrmMain::Text1).hwnd();
+    Patch patch(RGB(0x99, 0x66, 0x33), 700, 500);
+    testing_support::moveCursor(760, 560);
+    form->Timer1_Timer();
+    ASSERT_EQ(text(), "336699");
+    const struct {
+        const char* what;
+        void (*act)(HWND);
+    } actions[] = {
+        {"Home", [](HWND w) { pressKey(VK_HOME, w); }},
+        {"End", [](HWND w) { pressKey(VK_END, w); }},
+        {"Left", [](HWND w) { pressKey(VK_LEFT, w); }},
+        {"a click in the text", [](HWND w) { click(w, 12, 5); }},
+        {"a typed letter", [](HWND w) { pressKey('X', w); }},
+        {"part of the text selected", [](HWND w) { SendMessageA(w, EM_SETSEL, 2, 4); }},
+    };
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.what);
+        a.act(box);
+        ASSERT_NE(std::make_pair(text(), selection()), std::make_pair(std::string("336699"), std::make_pair(DWORD{0}, DWORD{6})))
+            << "the action changed nothing to undo";
+        form->Timer1_Timer();
+        EXPECT_EQ(text(), "336699");
+        EXPECT_EQ(selection(), std::make_pair(DWORD{0}, DWORD{6}));
+        EXPECT_EQ(GetFocus(), box);
+    }
+}
+
+TEST_F(MainWindow, ANotationChosenInAnotherCopyShowsAtTheNextTickWithTheColourUnchanged) {
+    start();
+    Patch patch(RGB(0x99, 0x66, 0x33), 700, 500);
+    testing_support::moveCursor(760, 560);
+    FrmMain other(kApp);
+    other.Form_Load();
+    other.show();
+    settle();
+    other.Timer1_Timer();
+    ASSERT_EQ(other.control(FrmMain::Text1).text(), "336699");
+    const struct {
+        int index;
+        const char* expected;
+    } rows[] = {{3, "3368601"}, {5, " 153, 102, 51"}, {0, "= &H336699"}, {2, "336699"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.index);
+        click(form->control(FrmMain::optStyle0 + row.index).hwnd());
+        ASSERT_EQ(store.getString("Style", "Options"), std::to_string(row.index));
+        other.Timer1_Timer();
+        EXPECT_EQ(other.currentColor(), 0x336699);
+        EXPECT_EQ(other.control(FrmMain::Text1).text(), row.expected);
+        EXPECT_TRUE(other.control(FrmMain::optStyle0 + 2).value()) << "its own buttons stay as they were";
+    }
+}
+
+TEST_F(MainWindow, EachNewColourShowsOnTheScreenInTheSwatch) {
+    start();
+    const HWND swatch = form->control(FrmMain::Picture1).hwnd();
+    Patch patch(RGB(0x99, 0x66, 0x33), 700, 500);
+    auto onScreen = [&] {
+        RECT r{};
+        GetWindowRect(swatch, &r);
+        util::WindowDC screen = util::WindowDC::ofClient(nullptr);
+        return GetPixel(screen.get(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    // The patch, then the bare desktop (painted #336699), and back.
+    const struct {
+        int x, y;
+        COLORREF colour;
+        const char* text;
+    } stops[] = {{760, 560, 0x336699, "336699"}, {20, 20, 0x996633, "996633"}, {760, 560, 0x336699, "336699"}};
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(stop.text);
+        testing_support::moveCursor(stop.x, stop.y);
+        form->Timer1_Timer();
+        EXPECT_EQ(form->currentColor(), static_cast<int32_t>(stop.colour));
+        EXPECT_TRUE(testing_support::pumpUntil([&] { return onScreen() == stop.colour; }, 1000)) << std::hex << onScreen();
+        EXPECT_EQ(text(), stop.text);
+        EXPECT_EQ(selection(), std::make_pair(DWORD{0}, DWORD{6}));
     }
 }

@@ -5,6 +5,7 @@
 //   winprobe rect <caption> [id]        screen rectangle: left top right bottom
 //   winprobe text <caption> <id>        a control's text
 //   winprobe sel <caption> <id>         a text box's selection: start end
+//   winprobe line <caption> <id>        a text box's first visible line
 //   winprobe state <caption>            visible enabled topmost (0/1 each)
 //   winprobe shown <caption> [ms]       wait until a visible window with the caption exists
 //   winprobe hidden <caption> [ms]      wait until no such window is visible
@@ -102,7 +103,7 @@ HWND target(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: winprobe wait|gone|shown|hidden|rect|text|sel|state|post|foreground|monitors <caption> [arg]\n");
+        std::fprintf(stderr, "usage: winprobe wait|gone|shown|hidden|rect|text|sel|line|state|post|foreground|monitors <caption> [arg]\n");
         return 2;
     }
     const char* cmd = argv[1];
@@ -171,6 +172,8 @@ int main(int argc, char** argv) {
         DWORD a = 0, b = 0;
         SendMessageA(w, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
         std::printf("%lu %lu\n", a, b);
+    } else if (!std::strcmp(cmd, "line")) {
+        std::printf("%ld\n", static_cast<long>(SendMessageA(w, EM_GETFIRSTVISIBLELINE, 0, 0)));
     } else if (!std::strcmp(cmd, "state")) {
         const bool top = (GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
         std::printf("%d %d %d\n", IsWindowVisible(w) ? 1 : 0, IsWindowEnabled(w) ? 1 : 0, top ? 1 : 0);

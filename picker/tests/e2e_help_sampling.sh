@@ -1,0 +1,57 @@
+#!/bin/bash
+# The real ravlin.exe under Wine with real X input: help opened with F1 while
+# sampling keeps the keyboard. PgDn scrolls it and Esc closes it while the
+# main window goes on sampling behind it.
+# Usage: e2e_help_sampling.sh <ravlin.exe> <winprobe.exe>
+exe=$1 PROBE=$2
+. "$(dirname "$0")/../../tests/wine/e2e_lib.sh"
+
+text=class:Edit help='Ravlin Help'
+key='HKCU\Software\ravlin'
+wine_run reg delete "$key" /f >/dev/null 2>&1 || true
+
+wine_run "$exe" >/dev/null 2>&1 &
+pid=$!
+trap 'kill -9 $pid 2>/dev/null || true' EXIT
+probe wait Ravlin 20000 || fail "the window did not open"
+sleep 1
+
+click_in Ravlin $text 5 5               # the text box gets the keyboard
+xdotool mousemove 20 20                 # bare desktop, painted #336699
+xdotool key F2
+sleep 0.5
+check_eq "sampled text" 996633 "$(probe text Ravlin $text)"
+
+xdotool key F1
+probe wait "$help" 10000 || fail "F1 opened no help window"
+sleep 1                                 # ten ticks with help in front
+check_eq "help at its top" 0 "$(probe line "$help" 0)"
+xdotool key Next
+sleep 0.5
+first=$(probe line "$help" 0)
+[ "$first" -gt 0 ] || fail "PgDn did not reach the help window (first visible line: $first)"
+echo "ok: PgDn scrolls help while sampling (first visible line $first)"
+
+# Still sampling: the pointer over help, then back on the desktop.
+read -r hl ht hr hb < <(probe rect "$help")
+xdotool mousemove $(((hl + hr) / 2)) $(((ht + hb) / 2))
+sleep 0.5
+over=$(probe text Ravlin $text)
+[ -n "$over" ] && [ "$over" != 996633 ] || fail "sampling stopped under help (text '$over')"
+echo "ok: sampled over help: $over"
+xdotool mousemove 20 20
+sleep 0.5
+check_eq "sampled over the desktop again" 996633 "$(probe text Ravlin $text)"
+
+xdotool key Escape
+probe gone "$help" 10000 || fail "Esc did not close the help window"
+echo "ok: Esc closes help while sampling"
+sleep 0.5
+check_eq "selection after help" "0 6" "$(probe sel Ravlin $text)"
+xdotool key F2                          # the keyboard is back in the main window
+
+click_in Ravlin "" -14 14               # the close box
+probe gone Ravlin 10000 || fail "the window did not close"
+wait $pid || true
+wine_run reg delete "$key" /f >/dev/null 2>&1 || true
+echo "ravlin help while sampling, end-to-end: passed"
