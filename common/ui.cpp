@@ -1,7 +1,9 @@
 #include "ui.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 namespace ui {
@@ -456,7 +458,10 @@ Form::~Form() {
 HFONT Form::fontFor(const FontSpec& f) {
     const FontSpec& base = spec_.font;
     const char* face = f.face ? f.face : base.face;
-    const std::string key = std::string(face ? face : "") + '|' + std::to_string(f.points) + '|' +
+    // The size enters the key by its exact bits: formatting a double would
+    // bring MinGW's whole printf family into every program.
+    const std::string key = std::string(face ? face : "") + '|' +
+                            std::to_string(std::bit_cast<std::uint64_t>(f.points)) + '|' +
                             (f.bold ? 'b' : '-') + (f.italic ? 'i' : '-') + (f.underline ? 'u' : '-') +
                             std::to_string(f.charset);
     for (auto& [k, font] : fonts_)
