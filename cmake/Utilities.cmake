@@ -51,6 +51,15 @@ endfunction()
 # around a program's library.
 function(util_program name lib main rc)
   add_executable(${name} WIN32 ${main})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # In the program itself, ahead of the C++ library, so that the library's
+    # own handler and the demangler behind it are never linked in.
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/common/terminate.cpp)
+  endif()
+  if(UTIL_IPO)
+    set_property(TARGET ${name} ${lib} common PROPERTY INTERPROCEDURAL_OPTIMIZATION_MINSIZEREL ON)
+    set_property(TARGET ${name} ${lib} common PROPERTY INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
+  endif()
   target_link_libraries(${name} PRIVATE ${lib})
   util_resources(${name} ${rc} ${ARGN})
   install(TARGETS ${name} RUNTIME DESTINATION .)

@@ -4,7 +4,9 @@
 #include "window_classes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 namespace ui {
@@ -40,7 +42,10 @@ Form::~Form() {
 HFONT Form::fontFor(const FontSpec& f) {
     const FontSpec& base = spec_.font;
     const char* face = f.face ? f.face : base.face;
-    const std::string key = std::string(face ? face : "") + '|' + std::to_string(f.points) + '|' +
+    // The size enters the key by its exact bits: formatting a double would
+    // bring MinGW's whole printf family into every program.
+    const std::string key = std::string(face ? face : "") + '|' +
+                            std::to_string(std::bit_cast<std::uint64_t>(f.points)) + '|' +
                             (f.bold ? 'b' : '-') + (f.italic ? 'i' : '-') + (f.underline ? 'u' : '-') +
                             std::to_string(f.charset);
     for (auto& [k, font] : fonts_)

@@ -1,7 +1,7 @@
 #include "handler_failures.h"
 
-#include <cstdio>
 #include <exception>
+#include <string>
 
 namespace ui {
 
@@ -25,11 +25,22 @@ void reportHandlerFailure(HWND window, UINT message) noexcept {
     }
     char name[128] = {};
     if (!GetWindowTextA(window, name, sizeof name) || !name[0]) GetClassNameA(window, name, sizeof name);
-    char text[512];
-    std::snprintf(text, sizeof text, "The handler of message 0x%04X of window \"%s\" failed: %s\n", message, name,
-                  what);
-    OutputDebugStringA(text);
-    if (g_reporter) g_reporter(text);
+    // Put together by hand: a printf here would bring MinGW's whole printf
+    // family into every program.
+    try {
+        std::string text = "The handler of message 0x";
+        for (int shift = 12; shift >= 0; shift -= 4) text += "0123456789ABCDEF"[(message >> shift) & 0xF];
+        text += " of window \"";
+        text += name;
+        text += "\" failed: ";
+        text += what;
+        text += '\n';
+        OutputDebugStringA(text.c_str());
+        if (g_reporter) g_reporter(text.c_str());
+    } catch (...) {
+        OutputDebugStringA("A handler failed, and memory ran out reporting it.\n");
+        if (g_reporter) g_reporter("A handler failed, and memory ran out reporting it.");
+    }
 }
 
 }  // namespace ui

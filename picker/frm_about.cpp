@@ -8,7 +8,6 @@
 #include "system_calls.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 namespace picker {
@@ -110,9 +109,8 @@ std::optional<std::string> keyValueText(DWORD type, std::span<const BYTE> data) 
         if (data.empty()) return std::string();
         std::string text = "&h";
         for (size_t i = data.size(); i-- > 0;) {
-            char digits[3];
-            std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned>(data[i]));
-            text += digits;
+            text += "0123456789ABCDEF"[data[i] >> 4];
+            text += "0123456789ABCDEF"[data[i] & 0x0F];
         }
         return text;
     }

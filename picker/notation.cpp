@@ -2,18 +2,27 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace picker {
 
 namespace {
 
-std::string hexDigits(int32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%X", static_cast<unsigned>(static_cast<uint32_t>(v)));
-    return buf;
+// The digits of a value's 32 bits in base 16 or 8, uppercase, without
+// leading zeros. Written out rather than formatted: MinGW's own printf
+// family would add some 20 KB to every program for these few digits.
+std::string digits(int32_t v, unsigned base) {
+    auto u = static_cast<uint32_t>(v);
+    char buf[12];
+    char* p = buf + sizeof buf;
+    do {
+        *--p = "0123456789ABCDEF"[u % base];
+        u /= base;
+    } while (u != 0);
+    return std::string(p, buf + sizeof buf);
 }
+
+std::string hexDigits(int32_t v) { return digits(v, 16); }
 
 int pairValue(const std::string& h, size_t pos) {
     if (h.size() < pos + 2) return 0;
@@ -33,11 +42,7 @@ std::string notationText(const std::string& style, int32_t c) {
     if (style == "1") return "=\"#" + FullHex(c) + "\"";
     if (style == "2") return FullHex(c);
     if (style == "3") return std::to_string(c);
-    if (style == "4") {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%o", static_cast<unsigned>(static_cast<uint32_t>(c)));
-        return std::string(" ") + buf;
-    }
+    if (style == "4") return " " + digits(c, 8);
     if (style == "5") {
         // The pairs of the stored order, read from the right: red, green, blue.
         const std::string h = FullHex(c);
@@ -74,7 +79,10 @@ double numericValue(const std::string& text) {
             number += exp;
         }
     }
-    return std::strtod(number.c_str(), nullptr);
+    // The text is plain decimal digits by now, which the system's own atof
+    // reads; strtod here would be MinGW's C99 one, another 20 KB of every
+    // program for the hexadecimal and infinity forms that cannot occur.
+    return std::atof(number.c_str());
 }
 
 std::optional<long long> wholeNumber(double v, long long lo, long long hi) {

@@ -86,7 +86,9 @@ std::int32_t ShellOpen(const std::string& target) {
 float GetNumColors(HDC hdc) {
     const int planes = GetDeviceCaps(hdc, PLANES);
     const int bits = GetDeviceCaps(hdc, BITSPIXEL);
-    return static_cast<float>(std::pow(2.0, static_cast<double>(planes) * bits));
+    // 2 to a whole power, exactly; pow would bring in a general power
+    // routine for it.
+    return static_cast<float>(std::ldexp(1.0, planes * bits));
 }
 
 bool FileExists(const std::string& path) {

@@ -47,7 +47,9 @@ TEST(Notation, EveryStyleAndColourOfTheTable) {
         {"5", 255, " 255, 0, 0"},        {"5", 0x336699, " 153, 102, 51"}, {"5", 0, " 0, 0, 0"},
         {"5", 0xFFFFFF, " 255, 255, 255"}, {"5", 256, " 0, 1, 0"},        {"5", 0x1000000, " 0, 0, 0"},
         {"6", 255, "FF"},                {"02", 0x336699, "336699"},      {"", 256, "100"},
-        {" 2", 0, "0"},                  {"x", 0xFFFFFF, "FFFFFF"},
+        {" 2", 0, "0"},                  {"x", 0xFFFFFF, "FFFFFF"},       {"6", -1, "FFFFFFFF"},
+        {"6", std::numeric_limits<int32_t>::min(), "80000000"},           {"4", -1, " 37777777777"},
+        {"4", 8, " 10"},                 {"6", 0xABCDEF, "ABCDEF"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("style '") + c.style + "' colour " + std::to_string(c.c));
@@ -64,12 +66,16 @@ TEST(NumericValue, ReadsTheNumberAtTheStart) {
         {"5340", 5340}, {"-120", -120}, {"+3", 3},         {"2.5", 2.5},    {".5", 0.5},
         {"1,5", 1},     {"abc", 0},     {"1e3", 1000},     {"1e", 1},       {"12abc", 12},
         {"-", 0},       {".", 0},       {"99999999999", 99999999999.0},
+        {"25e-1", 2.5}, {"0.1", 0.1},   {"-2.5E+1", -25},  {"1e-400", 0},   {"007", 7},
+        {"12345678901234567890", 12345678901234567890.0},  {"3.9e1", 39},   {"1.e2", 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_DOUBLE_EQ(numericValue(c.text), c.expected);
     }
     EXPECT_TRUE(std::isinf(numericValue("1e400")));
+    EXPECT_LT(numericValue("-1e400"), 0);
+    EXPECT_TRUE(std::isinf(numericValue("-1e400")));
 }
 
 TEST(WholeNumber, RoundsHalvesToEvenAndRefusesWhatDoesNotFit) {
