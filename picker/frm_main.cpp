@@ -175,12 +175,7 @@ void FrmMain::UpdateText() {
     // Only while this window is the active one: setting the focus from
     // another window of the program (help, About) would activate this one
     // and take the keyboard away from the window the user is working in.
-    if (visible() && enabled()) {
-        GUITHREADINFO gui{};
-        gui.cbSize = sizeof gui;
-        if (GetGUIThreadInfo(GetCurrentThreadId(), &gui) && gui.hwndActive == hwnd() && gui.hwndFocus != box)
-            text.setFocus();
-    }
+    if (!textFocused_ && visible() && enabled() && GetActiveWindow() == hwnd()) text.setFocus();
     // "Style" is read afresh every time: another running copy may have
     // changed it.
     const auto style = settings_.get(kSection, "Style", "2");
@@ -200,6 +195,14 @@ void FrmMain::UpdateText() {
         SendMessageA(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wanted.c_str()));
     }
     SendMessageA(box, EM_SETSEL, 0, -1);
+}
+
+LRESULT FrmMain::handle(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_COMMAND && LOWORD(wp) == Text1) {
+        if (HIWORD(wp) == EN_SETFOCUS) textFocused_ = true;
+        if (HIWORD(wp) == EN_KILLFOCUS) textFocused_ = false;
+    }
+    return ui::Form::handle(msg, wp, lp);
 }
 
 void FrmMain::Command1_Click() {

@@ -56,6 +56,9 @@ public:
     static constexpr int kCompactWidth = 2580, kCompactHeight = 720;
     static constexpr int kExpandedWidth = 4185, kExpandedHeight = 2610;
 
+protected:
+    LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override;
+
 private:
     void applySize(bool expanded);
     RECT frame() const;  // the outer frame, screen pixels
@@ -65,6 +68,9 @@ private:
     ui::Timer* timer1_ = nullptr;
     std::string helpFile_;
     POINT pointer_{};  // where the last tick looked
+    // Whether the text box has the keyboard, as its own notifications tell:
+    // asking the system costs every tick a call into it.
+    bool textFocused_ = false;
     // Made afresh on every opening; its window is gone once it has closed.
     std::unique_ptr<FrmAbout> about_;
 };

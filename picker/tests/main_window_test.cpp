@@ -623,11 +623,13 @@ TEST_F(MainWindow, TheTickUndoesWhatTheUserDidInTheText) {
         {"a click in the text", [](HWND w) { click(w, 12, 5); }},
         {"a typed letter", [](HWND w) { pressKey('X', w); }},
         {"part of the text selected", [](HWND w) { SendMessageA(w, EM_SETSEL, 2, 4); }},
+        {"Tab to the next control", [](HWND w) { pressKey(VK_TAB, w); }},
+        {"a click on the chosen option button", [](HWND w) { click(GetDlgItem(GetParent(w), FrmMain::optStyle0 + 2)); }},
     };
     for (const auto& a : actions) {
         SCOPED_TRACE(a.what);
         a.act(box);
-        ASSERT_NE(std::make_pair(text(), selection()), std::make_pair(std::string("336699"), std::make_pair(DWORD{0}, DWORD{6})))
+        ASSERT_TRUE(text() != "336699" || selection() != std::make_pair(DWORD{0}, DWORD{6}) || GetFocus() != box)
             << "the action changed nothing to undo";
         form->Timer1_Timer();
         EXPECT_EQ(text(), "336699");
