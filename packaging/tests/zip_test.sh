@@ -53,12 +53,8 @@ echo "ok: the programs need no DLL beyond Windows' own"
 exe=$work/unzipped/$name/ravlin.exe
 key='HKCU\Software\ravlin'
 wine_run reg delete "$key" /f >/dev/null 2>&1 || true
-wine_run "$exe" >/dev/null 2>&1 &
-pid=$!
-trap 'kill -9 $pid 2>/dev/null || true' EXIT
-probe wait Ravlin 20000 || fail "the unzipped ravlin.exe opened no window"
-sleep 1
-click_in Ravlin 100 5 5
+start_program "$exe" Ravlin
+click_in Ravlin class:Edit 5 5
 xdotool key F1
 probe wait "Ravlin Help" 10000 || fail "F1 opened no help beside the unzipped ravlin.exe"
 probe post "Ravlin Help" 0 0x10 0 0      # WM_CLOSE

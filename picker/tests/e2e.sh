@@ -8,11 +8,7 @@ exe=$1 PROBE=$2
 key='HKCU\Software\ravlin'
 wine_run reg delete "$key" /f >/dev/null 2>&1 || true
 
-wine_run "$exe" >/dev/null 2>&1 &
-pid=$!
-trap 'kill -9 $pid 2>/dev/null || true' EXIT
-probe wait Ravlin 20000 || fail "the window did not open"
-sleep 1
+start_program "$exe" Ravlin
 check_eq "text at start" FFFFFF "$(probe text Ravlin class:Edit)"
 
 click_in Ravlin class:Edit 5 5                 # the text box gets the keyboard

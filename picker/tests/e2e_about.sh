@@ -16,11 +16,7 @@ about='About Ravlin'
 key='HKCU\Software\ravlin'
 wine_run reg delete "$key" /f >/dev/null 2>&1 || true
 
-wine_run "$exe" >/dev/null 2>&1 &
-pid=$!
-trap 'kill -9 $pid 2>/dev/null || true' EXIT
-probe wait Ravlin 20000 || fail "the main window did not open"
-sleep 1
+start_program "$exe" Ravlin
 
 width() { local l t r b; read -r l t r b < <(probe rect Ravlin); echo $((r - l)); }
 compact=$(width)

@@ -10,11 +10,7 @@ text=class:Edit help='Ravlin Help'
 key='HKCU\Software\ravlin'
 wine_run reg delete "$key" /f >/dev/null 2>&1 || true
 
-wine_run "$exe" >/dev/null 2>&1 &
-pid=$!
-trap 'kill -9 $pid 2>/dev/null || true' EXIT
-probe wait Ravlin 20000 || fail "the window did not open"
-sleep 1
+start_program "$exe" Ravlin
 
 click_in Ravlin $text 5 5               # the text box gets the keyboard
 xdotool mousemove 20 20                 # bare desktop, painted #336699

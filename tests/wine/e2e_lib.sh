@@ -7,6 +7,15 @@ export WINEPREFIX=$UTIL_WINE_DIR/prefix-96 WINEDEBUG=-all WINELOADER=$UTIL_WINE_
 
 wine_run() { "$UTIL_WINE_LOADER" "$@"; }
 probe() { wine_run "$PROBE" "$@" | tr -d '\r'; }
+# Starts a program in the background, its pid in $pid and killed when the
+# script ends, and waits until its window is there.
+start_program() {  # <exe> <caption>
+  wine_run "$1" >/dev/null 2>&1 &
+  pid=$!
+  trap 'kill -9 $pid 2>/dev/null || true' EXIT
+  probe wait "$2" 20000 || fail "$1 opened no window \"$2\""
+  sleep 1
+}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 check_eq() {  # <what> <expected> <actual>
   if [ "$2" = "$3" ]; then echo "ok: $1"; else fail "$1: expected '$2', got '$3'"; fi
