@@ -186,7 +186,7 @@ toggle() {  # <key>: switches a sampler and lets the switch itself pass
 
 results=()
 for i in $(seq "$reps"); do
-  echo "Repetition $i of $reps: $slices slices each of idle, pointer still, pointer moving, sample-only; the floor"
+  echo "Repetition $i of $reps: $slices slices each of idle, ravlin and sample-only, pointer still and moving; the floor"
   cpu=() wall=()
   xdotool mousemove $still_x $y
   sleep 1
@@ -195,8 +195,11 @@ for i in $(seq "$reps"); do
     toggle F2
     add still "$(window "$slice" "${counted[@]}")"
     toggle F2
+    toggle F9
+    add sample_still "$(window "$slice" "${counted[@]}")"
+    toggle F9
   done
-  motion $((3 * secs + 3 * slices + 10))
+  motion $((3 * secs + 4 * slices + 10))
   sleep 1
   for _ in $(seq "$slices"); do
     add idle_moving "$(window "$slice" "${counted[@]}")"
@@ -204,7 +207,7 @@ for i in $(seq "$reps"); do
     add moving "$(window "$slice" "${counted[@]}")"
     toggle F2
     toggle F9
-    add sample "$(window "$slice" "${counted[@]}")"
+    add sample_moving "$(window "$slice" "${counted[@]}")"
     toggle F9
   done
   kill "$mover" 2>/dev/null || true
@@ -227,7 +230,7 @@ for i in $(seq "$reps"); do
     add idle_floor "$(window "$(awk -v n=$((t1 - t0)) 'BEGIN { printf "%.2f", n / 1e9 }')" "${floor_pids[@]}")"
   done
   row="$calls"
-  for k in floor idle_floor idle_still still idle_moving moving sample; do row+=" ${cpu[$k]} ${wall[$k]}"; done
+  for k in floor idle_floor idle_still still sample_still idle_moving moving sample_moving; do row+=" ${cpu[$k]} ${wall[$k]}"; done
   results+=("$row")
 done
 
@@ -259,15 +262,16 @@ def per_tick(busy, *idle):
     rate = sum(c for c, _ in idle) / sum(w for _, w in idle)
     return (bc - rate * bw) / (bw / 1e8)
 
-floor, still, moving, sample = [], [], [], []
+floor, still, moving, sample_still, sample_moving = [], [], [], [], []
 for r in rows:
     v = [int(x) for x in r.split()]
-    calls, pairs = v[0], [(v[k], v[k + 1]) for k in range(1, 15, 2)]
-    fb, fi, i_s, o_s, i_m, o_m, t_m = pairs
+    calls, pairs = v[0], [(v[k], v[k + 1]) for k in range(1, 17, 2)]
+    fb, fi, i_s, o_s, t_s, i_m, o_m, t_m = pairs
     floor.append((fb[0] - fi[0] * fb[1] / fi[1]) / calls)
     still.append(per_tick(o_s, i_s))
+    sample_still.append(per_tick(t_s, i_s))
     moving.append(per_tick(o_m, i_m))
-    sample.append(per_tick(t_m, i_m))
+    sample_moving.append(per_tick(t_m, i_m))
 
 def span(xs, fmt, unit=""):
     return f"{fmt(statistics.median(xs))}{unit} [{fmt(min(xs))}–{fmt(max(xs))}]"
@@ -282,13 +286,14 @@ print()
 def ratios(xs, base):
     return span([x / b for x, b in zip(xs, base)], ratio)
 
-print("| measure | CPU per call or tick | ÷ floor | ÷ sample-only tick |")
+print("| measure | CPU per call or tick | ÷ floor | ÷ sample-only tick, same pointer |")
 print("|---|---|---|---|")
 print(f"| floor: the bare sample calls in a loop | {span(floor, ms, ' ms')} | 1 | |")
-print(f"| sample-only tick of a bare window, pointer moving | {span(sample, ms, ' ms')} | {ratios(sample, floor)} | 1 |")
-for name, xs in (("ravlin, pointer still (colour unchanged)", still),
-                 ("ravlin, pointer moving (new colour every tick)", moving)):
-    print(f"| {name} | {span(xs, ms, ' ms')} | {ratios(xs, floor)} | {ratios(xs, sample)} |")
+for name, xs, base in (("sample-only tick of a bare window, pointer still", sample_still, None),
+                       ("sample-only tick of a bare window, pointer moving", sample_moving, None),
+                       ("ravlin, pointer still (colour unchanged)", still, sample_still),
+                       ("ravlin, pointer moving (new colour every tick)", moving, sample_moving)):
+    print(f"| {name} | {span(xs, ms, ' ms')} | {ratios(xs, floor)} | {ratios(xs, base) if base else 1} |")
 st = [float(s) for s in starts.split()]
 print(f"| ravlin resident memory | {int(rss_kib) / 1024:.1f} MiB | | |")
 print(f"| ravlin start to window (warm) | {span(st, lambda s: f'{s:.2f}', ' s')} | | |")
