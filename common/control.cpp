@@ -23,6 +23,20 @@ bool isOwnClass(Kind k) {
     return k == Kind::Label || k == Kind::PictureBox || k == Kind::ImageBox;
 }
 
+SIZE iconSize(HICON icon) {
+    SIZE s{0, 0};
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) return s;
+    util::UniqueHandle<HBITMAP, util::GdiClose> colour(info.hbmColor), mask(info.hbmMask);
+    BITMAP bm{};
+    if (colour && GetObjectA(colour.get(), sizeof bm, &bm)) {
+        s = {bm.bmWidth, bm.bmHeight};
+    } else if (mask && GetObjectA(mask.get(), sizeof bm, &bm)) {
+        s = {bm.bmWidth, bm.bmHeight / 2};  // a monochrome icon stacks its two masks
+    }
+    return s;
+}
+
 
 }  // namespace
 
@@ -75,8 +89,8 @@ void Control::create(bool startsGroup) {
     if (spec_.border && isOwnClass(spec_.kind)) style |= WS_BORDER;
     if (!spec_.enabled) style |= WS_DISABLED;
 
-    hwnd_ = CreateWindowExA(ex, cls, spec_.caption, style, toPixelsX(spec_.left),
-                            toPixelsY(spec_.top), toPixelsX(spec_.width), toPixelsY(spec_.height),
+    hwnd_ = CreateWindowExA(ex, cls, spec_.caption, style, form_.pixels(spec_.left),
+                            form_.pixels(spec_.top), form_.pixels(spec_.width), form_.pixels(spec_.height),
                             form_.hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec_.id)),
                             instance(), this);
     if (!hwnd_) throw std::runtime_error("control creation failed");
@@ -88,10 +102,30 @@ void Control::create(bool startsGroup) {
         SendMessageA(hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(spec_.maxLength), 0);
     if (spec_.kind == Kind::CheckBox || spec_.kind == Kind::OptionButton)
         SendMessageA(hwnd_, BM_SETCHECK, selected_ ? BST_CHECKED : BST_UNCHECKED, 0);
+    loadImages();
+    if (spec_.autoSize) fitToContent();
+}
+
+void Control::loadImages() {
+    const int dpi = form_.dpi();
     if (spec_.iconResource)
-        setIcon(static_cast<HICON>(LoadImageA(instance(), MAKEINTRESOURCEA(spec_.iconResource),
-                                              IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED)));
-    if (spec_.autoSize) fitToText();
+        setIcon(static_cast<HICON>(form_.image(spec_.iconResource, IMAGE_ICON, metricAt(SM_CXICON, dpi),
+                                               metricAt(SM_CYICON, dpi))));
+    // The system scales the hot spot with the picture, so it stays where
+    // the drawing puts it.
+    if (spec_.cursorResource)
+        cursor_ = static_cast<HCURSOR>(form_.image(spec_.cursorResource, IMAGE_CURSOR,
+                                                   metricAt(SM_CXCURSOR, dpi), metricAt(SM_CYCURSOR, dpi)));
+}
+
+void Control::layOut() {
+    SetWindowPos(hwnd_, nullptr, form_.pixels(spec_.left), form_.pixels(spec_.top), form_.pixels(spec_.width),
+                 form_.pixels(spec_.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    font_ = form_.fontFor(spec_.font);
+    SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    loadImages();
+    if (spec_.autoSize) fitToContent();
+    InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 std::string Control::text() const {
@@ -104,7 +138,7 @@ std::string Control::text() const {
 
 void Control::setText(const std::string& text) {
     SetWindowTextA(hwnd_, text.c_str());
-    if (spec_.autoSize) fitToText();
+    if (spec_.autoSize) fitToContent();
     if (isOwnClass(spec_.kind)) InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
@@ -176,36 +210,46 @@ RECT rectInParent(HWND wnd) {
 }
 }  // namespace
 
-double Control::leftTwips() const { return toTwipsX(rectInParent(hwnd_).left); }
-double Control::topTwips() const { return toTwipsY(rectInParent(hwnd_).top); }
+double Control::leftTwips() const { return form_.twips(rectInParent(hwnd_).left); }
+double Control::topTwips() const { return form_.twips(rectInParent(hwnd_).top); }
 double Control::widthTwips() const {
     const RECT r = rectInParent(hwnd_);
-    return toTwipsX(r.right - r.left);
+    return form_.twips(r.right - r.left);
 }
 double Control::heightTwips() const {
     const RECT r = rectInParent(hwnd_);
-    return toTwipsY(r.bottom - r.top);
+    return form_.twips(r.bottom - r.top);
 }
 
-void Control::fitToText() {
-    util::WindowDC dc = util::WindowDC::ofClient(hwnd_);
-    if (!dc) return;
-    util::SelectObjectScope sel(dc.get(), font_);
-    const std::string t = text();
-    RECT r{0, 0, 0, 0};
-    UINT flags = DT_CALCRECT | DT_NOPREFIX;
-    if (spec_.wordWrap) {
-        r.right = toPixelsX(spec_.width);
-        flags |= DT_WORDBREAK;
+void Control::fitToContent() {
+    int w = 0, h = 0;
+    if (spec_.kind == Kind::Label) {
+        util::WindowDC dc = util::WindowDC::ofClient(hwnd_);
+        if (!dc) return;
+        util::SelectObjectScope sel(dc.get(), font_);
+        const std::string t = text();
+        RECT r{0, 0, 0, 0};
+        UINT flags = DT_CALCRECT | DT_NOPREFIX;
+        if (spec_.wordWrap) {
+            r.right = form_.pixels(spec_.width);
+            flags |= DT_WORDBREAK;
+        } else {
+            flags |= DT_SINGLELINE;
+        }
+        DrawTextA(dc.get(), t.c_str(), -1, &r, flags);
+        w = r.right - r.left;
+        h = r.bottom - r.top;
+    } else if (spec_.kind == Kind::PictureBox) {
+        const SIZE s = iconSize(icon_);
+        if (s.cx <= 0 || s.cy <= 0) return;
+        w = s.cx;
+        h = s.cy;
     } else {
-        flags |= DT_SINGLELINE;
+        return;
     }
-    DrawTextA(dc.get(), t.c_str(), -1, &r, flags);
-    int w = r.right - r.left;
-    int h = r.bottom - r.top;
     if (spec_.border) {
-        w += 2 * GetSystemMetrics(SM_CXBORDER);
-        h += 2 * GetSystemMetrics(SM_CYBORDER);
+        w += 2 * metricAt(SM_CXBORDER, form_.dpi());
+        h += 2 * metricAt(SM_CYBORDER, form_.dpi());
     }
     SetWindowPos(hwnd_, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -231,7 +275,7 @@ void Control::paintOwn(HDC dc) {
     const COLORREF back = resolveColor(back_ != kDefaultColor ? back_ : form_.spec().back);
     util::UniqueBrush brush(CreateSolidBrush(back));
     FillRect(dc, &rc, brush.get());
-    if (icon_) DrawIconEx(dc, 0, 0, icon_, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
+    if (icon_) DrawIconEx(dc, 0, 0, icon_, 0, 0, 0, nullptr, DI_NORMAL);
     if (spec_.kind == Kind::Label) {
         util::SelectObjectScope sel(dc, font_);
         SetBkMode(dc, TRANSPARENT);
@@ -288,8 +332,8 @@ LRESULT Control::handleOwn(UINT msg, WPARAM wp, LPARAM lp) {
             MouseEvent e;
             e.button = button;
             e.shift = shiftState();
-            e.x = toTwipsX(static_cast<short>(LOWORD(lp)));
-            e.y = toTwipsY(static_cast<short>(HIWORD(lp)));
+            e.x = form_.twips(static_cast<short>(LOWORD(lp)));
+            e.y = form_.twips(static_cast<short>(HIWORD(lp)));
             e.raw = lp;
             onMouseDown(e);
         }

@@ -39,7 +39,7 @@ struct ControlSpec {
     COLORREF back = kDefaultColor;
     Align align = Align::Left;
     bool wordWrap = false;   // labels
-    bool autoSize = false;   // labels: width and height follow the text
+    bool autoSize = false;   // labels: width and height follow the text; pictures: their picture
     bool border = false;     // labels, pictures, images: single-line border
     bool link = false;       // labels: a Tab stop that Enter and Space click, like the mouse
     bool graphical = false;  // check boxes drawn as a push button that stays down
@@ -50,7 +50,8 @@ struct ControlSpec {
     int group = 0;        // option buttons with the same group exclude each other
     int maxLength = 0;    // text boxes; 0: no limit
     bool tabStop = true;  // focusable kinds only
-    int iconResource = 0;  // images and pictures
+    int iconResource = 0;    // images and pictures, drawn at the form's DPI
+    int cursorResource = 0;  // labels, pictures, images: the pointer over them, at the form's DPI
 };
 
 
@@ -106,7 +107,7 @@ public:
     void setIcon(HICON icon);
     HICON icon() const { return icon_; }
 
-    // Current rectangle in client twips of the form.
+    // Current rectangle in client twips of the form, at the form's DPI.
     double leftTwips() const;
     double topTwips() const;
     double widthTwips() const;
@@ -121,11 +122,16 @@ public:
 
     // Window procedure entry for the layer's own control classes.
     LRESULT handleOwn(UINT msg, WPARAM wp, LPARAM lp);
-    void fitToText();
+    // Labels take the size of their text, pictures of their picture.
+    void fitToContent();
 
 private:
     friend class Form;
     void create(bool startsGroup);
+    // Places the control from its table row at the form's DPI, with the
+    // font, icon and cursor made for that DPI.
+    void layOut();
+    void loadImages();
     void commandFromWindow(WORD code);
     void paintOwn(HDC dc);
 

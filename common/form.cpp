@@ -1,6 +1,7 @@
 #include "form.h"
 
 #include "handler_failures.h"
+#include "monitors.h"
 #include "window_classes.h"
 
 #include <algorithm>
@@ -12,6 +13,16 @@
 namespace ui {
 
 namespace {
+
+// Older headers lack the newer DPI messages.
+constexpr UINT kDpiChanged = 0x02E0;       // WM_DPICHANGED
+constexpr UINT kGetDpiScaledSize = 0x02E4;  // WM_GETDPISCALEDSIZE
+
+RECT windowRect(HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    return r;
+}
 
 bool isArrowKey(WPARAM vk) { return vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN; }
 
@@ -48,13 +59,27 @@ HFONT Form::fontFor(const FontSpec& f) {
                             std::to_string(std::bit_cast<std::uint64_t>(f.points)) + '|' +
                             (f.bold ? 'b' : '-') + (f.italic ? 'i' : '-') + (f.underline ? 'u' : '-') +
                             std::to_string(f.charset);
-    for (auto& [k, font] : fonts_)
-        if (k == key) return font.get();
-    const int height = -static_cast<int>(std::lround(f.points * screenDpi(LOGPIXELSY) / 72.0));
+    for (auto& cached : fonts_)
+        if (cached.dpi == dpi_ && cached.key == key) return cached.font.get();
+    const int height = -static_cast<int>(std::lround(f.points * dpi_ / 72.0));
     HFONT h = CreateFontA(height, 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, f.italic, f.underline, FALSE,
                           f.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                           DEFAULT_PITCH | FF_DONTCARE, face);
-    fonts_.emplace_back(key, util::UniqueFont(h));
+    fonts_.push_back({key, dpi_, util::UniqueFont(h)});
+    return h;
+}
+
+HANDLE Form::image(int resource, UINT type, int cx, int cy) {
+    for (auto& cached : images_)
+        if (cached.resource == resource && cached.type == type && cached.cx == cx && cached.cy == cy)
+            return cached.icon ? static_cast<HANDLE>(cached.icon.get()) : static_cast<HANDLE>(cached.cursor.get());
+    HANDLE h = LoadImageA(instance(), MAKEINTRESOURCEA(resource), type, cx, cy, 0);
+    CachedImage entry{resource, type, cx, cy, {}, {}};
+    if (type == IMAGE_CURSOR)
+        entry.cursor.reset(static_cast<HCURSOR>(h));
+    else
+        entry.icon.reset(static_cast<HICON>(h));
+    images_.push_back(std::move(entry));
     return h;
 }
 
@@ -75,12 +100,16 @@ void Form::create(std::span<const ControlSpec> controls, HWND owner) {
         if (spec_.minMaxBoxes) style |= WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     }
     if (spec_.topmost) ex |= WS_EX_TOPMOST;
+    centreOn_ = owner;  // the window it belongs to, never the hidden owner
     if (!spec_.taskbarButton && !owner) owner = hiddenOwner();
     if (spec_.taskbarButton && !owner) ex |= WS_EX_APPWINDOW;
 
     HMENU menu = spec_.menuResource ? LoadMenuA(instance(), MAKEINTRESOURCEA(spec_.menuResource)) : nullptr;
-    RECT r{0, 0, toPixelsX(spec_.clientWidth), toPixelsY(spec_.clientHeight)};
-    AdjustWindowRectEx(&r, style, menu != nullptr, ex);
+    // Made at the system's DPI first: which monitor, and so which DPI, the
+    // window gets is known only once it exists.
+    dpi_ = screenDpi(LOGPIXELSY);
+    RECT r{0, 0, pixels(spec_.clientWidth), pixels(spec_.clientHeight)};
+    frameForClient(r, style, menu != nullptr, ex, dpi_);
     int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
     if (spec_.placement == Placement::At) {
         x = toPixelsX(spec_.left);
@@ -89,16 +118,15 @@ void Form::create(std::span<const ControlSpec> controls, HWND owner) {
     hwnd_ = CreateWindowExA(ex, kFormClass, spec_.caption, style, x, y, r.right - r.left,
                             r.bottom - r.top, owner, menu, instance(), this);
     if (!hwnd_) throw std::runtime_error("form creation failed");
-    if (spec_.placement == Placement::CentreScreen) centreOnScreen();
-
-    if (spec_.iconResource) {
-        auto big = LoadImageA(instance(), MAKEINTRESOURCEA(spec_.iconResource), IMAGE_ICON,
-                              GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), LR_SHARED);
-        auto small = LoadImageA(instance(), MAKEINTRESOURCEA(spec_.iconResource), IMAGE_ICON,
-                                GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED);
-        SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-        SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    monitor_ = MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST);
+    if (const int own = dpiOf(hwnd_); own != dpi_) {
+        dpi_ = own;
+        const SIZE s = frameSizeAt(dpi_);
+        SetWindowPos(hwnd_, nullptr, 0, 0, s.cx, s.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        fitClientToTable();
     }
+    if (spec_.placement == Placement::CentreScreen) centreOnScreen();
+    setWindowIcons();
 
     std::vector<const ControlSpec*> order;
     for (const auto& c : controls) order.push_back(&c);
@@ -176,23 +204,15 @@ std::string Form::caption() const {
     return buf;
 }
 
-namespace {
-RECT windowRect(HWND w) {
-    RECT r{};
-    GetWindowRect(w, &r);
-    return r;
-}
-}  // namespace
-
 double Form::leftTwips() const { return toTwipsX(windowRect(hwnd_).left); }
 double Form::topTwips() const { return toTwipsY(windowRect(hwnd_).top); }
 double Form::widthTwips() const {
     const RECT r = windowRect(hwnd_);
-    return toTwipsX(r.right - r.left);
+    return twips(r.right - r.left);
 }
 double Form::heightTwips() const {
     const RECT r = windowRect(hwnd_);
-    return toTwipsY(r.bottom - r.top);
+    return twips(r.bottom - r.top);
 }
 
 void Form::setLeftTwips(double v) {
@@ -203,18 +223,71 @@ void Form::setTopTwips(double v) {
     SetWindowPos(hwnd_, nullptr, windowRect(hwnd_).left, toPixelsY(v), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
+// A size set in twips is kept in twips, so that the form has it again at
+// any other DPI, with no pixel lost or gained on the way.
 void Form::setWidthTwips(double v) {
+    outerWidth_ = v;
     const RECT r = windowRect(hwnd_);
-    SetWindowPos(hwnd_, nullptr, 0, 0, toPixelsX(v), r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd_, nullptr, 0, 0, pixels(v), r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 void Form::setHeightTwips(double v) {
+    outerHeight_ = v;
     const RECT r = windowRect(hwnd_);
-    SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, toPixelsY(v), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, pixels(v), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Form::centreOnScreen() {
-    setLeftTwips((screenWidthTwips() - widthTwips()) / 2);
-    setTopTwips((screenHeightTwips() - heightTwips()) / 2);
+void Form::centreOnScreen() { monitors::centreOnMonitorOf(hwnd_, centreOn_); }
+
+SIZE Form::frameSizeAt(int dpi) const {
+    RECT r{0, 0, toPixels(spec_.clientWidth, dpi), toPixels(spec_.clientHeight, dpi)};
+    frameForClient(r, static_cast<DWORD>(GetWindowLongPtrA(hwnd_, GWL_STYLE)), GetMenu(hwnd_) != nullptr,
+                   static_cast<DWORD>(GetWindowLongPtrA(hwnd_, GWL_EXSTYLE)), dpi);
+    return SIZE{outerWidth_ ? toPixels(*outerWidth_, dpi) : r.right - r.left,
+                outerHeight_ ? toPixels(*outerHeight_, dpi) : r.bottom - r.top};
+}
+
+void Form::fitClientToTable() {
+    // The frame the system really draws may differ from the one computed
+    // for the DPI (a system that draws every frame at one DPI, or lacks the
+    // call): the client area is what the table says all the same.
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    const int dx = outerWidth_ ? 0 : pixels(spec_.clientWidth) - client.right;
+    const int dy = outerHeight_ ? 0 : pixels(spec_.clientHeight) - client.bottom;
+    if (dx == 0 && dy == 0) return;
+    const RECT r = windowRect(hwnd_);
+    SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left + dx, r.bottom - r.top + dy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form::setWindowIcons() {
+    if (!spec_.iconResource) return;
+    const auto icon = [&](int cx, int cy) {
+        return reinterpret_cast<LPARAM>(image(spec_.iconResource, IMAGE_ICON, metricAt(cx, dpi_), metricAt(cy, dpi_)));
+    };
+    SendMessageA(hwnd_, WM_SETICON, ICON_BIG, icon(SM_CXICON, SM_CYICON));
+    SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, icon(SM_CXSMICON, SM_CYSMICON));
+}
+
+void Form::applyDpi(int dpi, const POINT* at) {
+    dpi_ = dpi;
+    changingDpi_ = true;
+    // A minimised or maximised window keeps the place the system gives it.
+    if (!IsIconic(hwnd_) && !IsZoomed(hwnd_)) {
+        const SIZE s = frameSizeAt(dpi_);
+        UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+        if (!at) flags |= SWP_NOMOVE;
+        SetWindowPos(hwnd_, nullptr, at ? at->x : 0, at ? at->y : 0, s.cx, s.cy, flags);
+        fitClientToTable();
+    }
+    setWindowIcons();
+    for (auto& c : controls_) c->layOut();
+    // The fonts of the old DPI are no longer selected into any control.
+    std::erase_if(fonts_, [&](const CachedFont& f) { return f.dpi != dpi_; });
+    monitor_ = MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST);
+    changingDpi_ = false;
+    InvalidateRect(hwnd_, nullptr, TRUE);
+    if (onDpiChanged) onDpiChanged();
 }
 
 void Form::addShape(const Shape& s) {
@@ -238,10 +311,10 @@ void Form::paintShapes(HDC dc) {
         util::SelectObjectScope selPen(dc, pen.get());
         if (s.rectangle) {
             util::SelectObjectScope selBrush(dc, GetStockObject(NULL_BRUSH));
-            Rectangle(dc, toPixelsX(s.x1), toPixelsY(s.y1), toPixelsX(s.x1 + s.x2), toPixelsY(s.y1 + s.y2));
+            Rectangle(dc, pixels(s.x1), pixels(s.y1), pixels(s.x1 + s.x2), pixels(s.y1 + s.y2));
         } else {
-            MoveToEx(dc, toPixelsX(s.x1), toPixelsY(s.y1), nullptr);
-            LineTo(dc, toPixelsX(s.x2), toPixelsY(s.y2));
+            MoveToEx(dc, pixels(s.x1), pixels(s.y1), nullptr);
+            LineTo(dc, pixels(s.x2), pixels(s.y2));
         }
     }
 }
@@ -358,6 +431,39 @@ LRESULT Form::handle(UINT msg, WPARAM wp, LPARAM lp) {
         } else if (lastFocus_ && IsWindow(lastFocus_) && IsWindowEnabled(lastFocus_)) {
             SetFocus(lastFocus_);
             return 0;
+        }
+        break;
+    case kGetDpiScaledSize: {
+        // The system asks before a move to a monitor of another DPI; the
+        // answer is the size the form will take there, so that the
+        // rectangle it then suggests is exact.
+        *reinterpret_cast<SIZE*>(lp) = frameSizeAt(LOWORD(wp));
+        return TRUE;
+    }
+    case kDpiChanged: {
+        const auto* suggested = reinterpret_cast<const RECT*>(lp);
+        const POINT at{suggested->left, suggested->top};
+        applyDpi(LOWORD(wp), &at);
+        return 0;
+    }
+    case WM_WINDOWPOSCHANGED:
+        // A system that moves the form to a monitor of another DPI without
+        // telling it (some do, for windows placed by code) is caught here.
+        if (!changingDpi_ && !controls_.empty()) {
+            const HMONITOR now = MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST);
+            if (now != monitor_) {
+                monitor_ = now;
+                if (const int own = dpiOf(hwnd_); own != dpi_) applyDpi(own, nullptr);
+            }
+        }
+        break;
+    case WM_EXITSIZEMOVE:
+        // A size the user dragged is kept, in twips, for the next DPI.
+        if (!IsZoomed(hwnd_)) {
+            const RECT r = windowRect(hwnd_);
+            const SIZE table = frameSizeAt(dpi_);
+            if (r.right - r.left != table.cx) outerWidth_ = twips(r.right - r.left);
+            if (r.bottom - r.top != table.cy) outerHeight_ = twips(r.bottom - r.top);
         }
         break;
     case WM_CLOSE:

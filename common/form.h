@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -73,7 +74,15 @@ public:
     void setCaption(const std::string& text);
     std::string caption() const;
 
-    // Outer frame in twips, screen coordinates.
+    // The DPI the form is laid out at: its monitor's. Twips of sizes and of
+    // places inside the form convert at this DPI.
+    int dpi() const { return dpi_; }
+    int pixels(double twips) const { return toPixels(twips, dpi_); }
+    double twips(int pixels) const { return toTwips(pixels, dpi_); }
+
+    // Outer frame in twips. Its place is in screen twips at the system's DPI,
+    // which is the same for every monitor, so that a stored place brings the
+    // window back to the same monitor; its size is at the form's own DPI.
     double leftTwips() const;
     double topTwips() const;
     double widthTwips() const;
@@ -82,6 +91,8 @@ public:
     void setTopTwips(double v);
     void setWidthTwips(double v);
     void setHeightTwips(double v);
+    // Centres the form on the work area of its monitor, or of the monitor
+    // of the window it belongs to.
     void centreOnScreen();
 
     void addShape(const Shape& s);
@@ -98,12 +109,19 @@ public:
     std::function<void(int id)> onMenu;
     // F1 pressed anywhere in the form.
     std::function<void()> onHelp;
+    // After the layer has laid the form out again at a new DPI, for the
+    // layout a program does beyond its tables.
+    std::function<void()> onDpiChanged;
     // Posts WM_QUIT when the window is destroyed.
     bool quitOnDestroy = false;
 
     // Used by the message loop.
     bool preTranslate(MSG& msg);
+    // A font at the form's DPI, owned by the form.
     HFONT fontFor(const FontSpec& f);
+    // An icon or cursor of the program's resources at the given size, owned
+    // by the form and kept for its lifetime (a tray icon may still show it).
+    HANDLE image(int resource, UINT type, int cx, int cy);
 
 protected:
     virtual LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
@@ -115,15 +133,42 @@ private:
     HBRUSH backBrush();
     // The option button an arrow key moves to from `from`, or none.
     Control* nextOption(const Control& from, bool back);
+    // The outer size at a DPI: what the program set in twips, else the
+    // table's client size with the frame drawn at that DPI.
+    SIZE frameSizeAt(int dpi) const;
+    // Lays the whole form out again at a new DPI; the frame goes to the
+    // suggested top left corner, where one is given.
+    void applyDpi(int dpi, const POINT* at);
+    void fitClientToTable();
+    void setWindowIcons();
 
     FormSpec spec_;
     HWND hwnd_ = nullptr;
     std::vector<std::unique_ptr<Control>> controls_;
     std::vector<std::unique_ptr<Timer>> timers_;
     std::vector<Shape> shapes_;
-    std::vector<std::pair<std::string, util::UniqueFont>> fonts_;
+    int dpi_ = 96;
+    bool changingDpi_ = false;
+    HMONITOR monitor_ = nullptr;
+    // Set when the program or the user gave the frame a size of its own.
+    std::optional<double> outerWidth_, outerHeight_;
+    struct CachedFont {
+        std::string key;
+        int dpi;
+        util::UniqueFont font;
+    };
+    std::vector<CachedFont> fonts_;
+    struct CachedImage {
+        int resource;
+        UINT type;
+        int cx, cy;
+        util::UniqueIcon icon;
+        util::UniqueCursor cursor;
+    };
+    std::vector<CachedImage> images_;
     util::UniqueBrush backBrush_;
     HWND lastFocus_ = nullptr;
+    HWND centreOn_ = nullptr;
 };
 
 

@@ -61,10 +61,16 @@ RECT workAreaOf(HWND window) {
 }
 
 void centreOnMonitorOf(HWND window, HWND reference) {
-    RECT r{};
-    if (!GetWindowRect(window, &r)) return;
-    const RECT to = centredIn(r, workAreaOf(reference ? reference : window));
-    SetWindowPos(window, nullptr, to.left, to.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT area = workAreaOf(reference ? reference : window);
+    // Arriving on a monitor of another DPI resizes the window, off centre:
+    // the second pass centres it at its new size.
+    for (int pass = 0; pass < 2; ++pass) {
+        RECT r{};
+        if (!GetWindowRect(window, &r)) return;
+        const RECT to = centredIn(r, area);
+        if (to.left == r.left && to.top == r.top) return;
+        SetWindowPos(window, nullptr, to.left, to.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 }  // namespace monitors

@@ -14,6 +14,40 @@ int screenDpi(int index) {
 }
 
 namespace {
+
+// Entry points of newer systems, looked up once so that the programs still
+// start where they are missing.
+template <class F>
+F user32Entry(const char* name) {
+    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
+}
+
+}  // namespace
+
+int dpiOf(HWND window) {
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = user32Entry<GetDpiForWindowFn>("GetDpiForWindow");
+    const int dpi = getDpiForWindow && window ? static_cast<int>(getDpiForWindow(window)) : 0;
+    return dpi > 0 ? dpi : screenDpi(LOGPIXELSY);
+}
+
+int metricAt(int index, int dpi) {
+    using GetSystemMetricsForDpiFn = int(WINAPI*)(int, UINT);
+    static const auto forDpi = user32Entry<GetSystemMetricsForDpiFn>("GetSystemMetricsForDpi");
+    const int system = screenDpi(LOGPIXELSY);
+    if (dpi == system) return GetSystemMetrics(index);
+    if (forDpi) return forDpi(index, static_cast<UINT>(dpi));
+    return MulDiv(GetSystemMetrics(index), dpi, system);
+}
+
+void frameForClient(RECT& r, DWORD style, bool menu, DWORD exStyle, int dpi) {
+    using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    static const auto forDpi = user32Entry<AdjustForDpiFn>("AdjustWindowRectExForDpi");
+    if (forDpi && forDpi(&r, style, menu, exStyle, static_cast<UINT>(dpi))) return;
+    AdjustWindowRectEx(&r, style, menu, exStyle);
+}
+
+namespace {
 int clampToInt(double v) {
     if (std::isnan(v)) return 0;
     if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
@@ -40,6 +74,8 @@ int toPixelsX(double twips) { return roundHalfAwayFromZero(twips / twipsPerPixel
 int toPixelsY(double twips) { return roundHalfAwayFromZero(twips / twipsPerPixelY()); }
 double toTwipsX(int pixels) { return pixels * twipsPerPixelX(); }
 double toTwipsY(int pixels) { return pixels * twipsPerPixelY(); }
+int toPixels(double twips, int dpi) { return roundHalfAwayFromZero(twips * dpi / 1440.0); }
+double toTwips(int pixels, int dpi) { return pixels * 1440.0 / dpi; }
 double screenWidthTwips() { return toTwipsX(GetSystemMetrics(SM_CXSCREEN)); }
 double screenHeightTwips() { return toTwipsY(GetSystemMetrics(SM_CYSCREEN)); }
 

@@ -8,7 +8,20 @@
 namespace ui {
 
 // The display's dots per inch (LOGPIXELSX or LOGPIXELSY); 96 when unknown.
+// For a per-monitor aware program this is the system's DPI (the main
+// monitor's when the user signed in), the same for every window.
 int screenDpi(int index);
+
+// ------------------------------------------------------------ per window ----
+
+// The DPI a window is drawn at: its monitor's, where the system tells each
+// window its own (Windows 10 1607 on); the screen's otherwise.
+int dpiOf(HWND window);
+// A system metric at a given DPI (sizes of icons, cursors, borders), where
+// the system can tell; otherwise the screen's metric scaled to that DPI.
+int metricAt(int index, int dpi);
+// The outer frame for a client rectangle, with the frame drawn at that DPI.
+void frameForClient(RECT& r, DWORD style, bool menu, DWORD exStyle, int dpi);
 
 // The two rounding rules in use, and no third: the window layer rounds a half
 // away from zero; a routine whose own rule says otherwise rounds a half to
@@ -25,6 +38,10 @@ int toPixelsX(double twips);
 int toPixelsY(double twips);
 double toTwipsX(int pixels);
 double toTwipsY(int pixels);
+
+// At a window's own DPI: the same rounding, one DPI for both axes.
+int toPixels(double twips, int dpi);
+double toTwips(int pixels, int dpi);
 
 // Screen size of the primary display, in twips.
 double screenWidthTwips();

@@ -34,7 +34,7 @@ const ControlSpec kControls[] = {
     {.kind = Kind::CommandButton, .id = FrmAbout::cmdSysInfo, .caption = "&System Info...", .left = 4260,
      .top = 3075, .width = 1245, .height = 345, .tabIndex = 1},
     {.kind = Kind::PictureBox, .id = FrmAbout::picIcon, .left = 240, .top = 240, .width = 540, .height = 540,
-     .tabIndex = 2, .tabStop = false, .iconResource = IDI_RAVLIN},
+     .tabIndex = 2, .autoSize = true, .tabStop = false, .iconResource = IDI_RAVLIN},
     {.kind = Kind::Label, .id = FrmAbout::lblTitle, .caption = "Application Title", .left = 1050, .top = 240,
      .width = 3885, .height = 480, .tabIndex = 3, .fore = 0x00000000},
     {.kind = Kind::Label, .id = FrmAbout::lblVersion, .caption = "Version", .left = 1050, .top = 780,
@@ -44,7 +44,7 @@ const ControlSpec kControls[] = {
      .left = 255, .top = 2625, .width = 3870, .height = 420, .tabIndex = 5, .fore = 0x00000000, .wordWrap = true},
     {.kind = Kind::Label, .id = FrmAbout::Label1, .caption = FrmAbout::kWebAddress, .left = 225, .top = 3210,
      .width = 3765, .height = 285, .tabIndex = 6, .font = kLinkFont, .fore = FrmAbout::kLinkColor,
-     .align = ui::Align::Center, .link = true},
+     .align = ui::Align::Center, .link = true, .cursorResource = IDC_POINTING_HAND},
 };
 
 ui::FormSpec aboutFormSpec() {
@@ -53,20 +53,6 @@ ui::FormSpec aboutFormSpec() {
                         .minMaxBoxes = false, .taskbarButton = false, .iconResource = IDI_RAVLIN};
 }
 
-// The pixel size of an icon's picture.
-SIZE iconSize(HICON icon) {
-    SIZE s{0, 0};
-    ICONINFO info{};
-    if (!icon || !GetIconInfo(icon, &info)) return s;
-    util::UniqueHandle<HBITMAP, util::GdiClose> colour(info.hbmColor), mask(info.hbmMask);
-    BITMAP bm{};
-    if (colour && GetObjectA(colour.get(), sizeof bm, &bm)) {
-        s = {bm.bmWidth, bm.bmHeight};
-    } else if (mask && GetObjectA(mask.get(), sizeof bm, &bm)) {
-        s = {bm.bmWidth, bm.bmHeight / 2};  // a monochrome icon stacks its two masks
-    }
-    return s;
-}
 
 }  // namespace
 
@@ -170,17 +156,6 @@ void FrmAbout::Form_Load() {
     control(cmdSysInfo).onClick = [this] { cmdSysInfo_Click(); };
     control(Label1).onMouseDown = [this](const ui::MouseEvent& e) { Label1_MouseDown(e); };
     control(Label1).onClick = [this] { Label1_Click(); };
-
-    // The picture box takes the size of its picture.
-    ui::Control& icon = control(picIcon);
-    const SIZE s = iconSize(icon.icon());
-    if (s.cx > 0 && s.cy > 0)
-        SetWindowPos(icon.hwnd(), nullptr, 0, 0, s.cx, s.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-
-    // The cursor is drawn at its own size, so the hot spot stays on the fingertip.
-    handCursor_ = static_cast<HCURSOR>(
-        LoadImageA(ui::instance(), MAKEINTRESOURCEA(IDC_POINTING_HAND), IMAGE_CURSOR, 0, 0, LR_SHARED));
-    control(Label1).setCursor(handCursor_);
 
     setCaption(std::string("About ") + kAppTitle);
     if (const auto v = fileVersion(util::modulePath())) control(lblVersion).setText("Version " + versionText(*v));

@@ -81,7 +81,7 @@ public:
                             std::string& KeyVal, const util::RegistryApi& api = util::registry());
 
     ui::Timer& Timer1() { return *timer1_; }
-    HCURSOR linkCursor() const { return handCursor_; }
+    HCURSOR linkCursor() const { return control(Label1).cursor(); }
 
 private:
     bool startProgram(const std::string& path);
@@ -90,7 +90,6 @@ private:
     ui::Form& opener_;
     HKEY systemRoot_;
     ui::Timer* timer1_ = nullptr;
-    HCURSOR handCursor_ = nullptr;  // shared resource, not destroyed
 };
 
 }  // namespace picker

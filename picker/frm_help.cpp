@@ -83,6 +83,14 @@ bool FrmHelp::open(HWND owner) {
         unload();
         return 0;
     };
+    // The viewer measures its text in points at the system's DPI; on a
+    // monitor of another DPI it zooms by their ratio (none where they agree).
+    onDpiChanged = [this] {
+        const int system = ui::screenDpi(LOGPIXELSY);
+        const bool same = dpi() == system;
+        SendMessageA(viewer_, EM_SETZOOM, same ? 0 : static_cast<WPARAM>(dpi()), same ? 0 : system);
+    };
+    onDpiChanged();
     show();
     SetFocus(viewer_);
     return true;

@@ -40,10 +40,11 @@ ui::FormSpec formSpec() {
 // that they stay flush there.
 void keepRightEdge(ui::Control& label) {
     const ControlSpec& s = label.spec();
+    const ui::Form& form = label.form();
     RECT r{};
     GetWindowRect(label.hwnd(), &r);
-    const int right = ui::toPixelsX(s.left + s.width);
-    SetWindowPos(label.hwnd(), nullptr, right - (r.right - r.left), ui::toPixelsY(s.top), 0, 0,
+    const int right = form.pixels(s.left + s.width);
+    SetWindowPos(label.hwnd(), nullptr, right - (r.right - r.left), form.pixels(s.top), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -60,8 +61,11 @@ FrmQuorrin::FrmQuorrin() : ui::Form(formSpec()) {}
 
 void FrmQuorrin::Form_Load() {
     create(kControls);
-    keepRightEdge(control(Label2));
-    keepRightEdge(control(Label3));
+    onDpiChanged = [this] {
+        keepRightEdge(control(Label2));
+        keepRightEdge(control(Label3));
+    };
+    onDpiChanged();
     control(URL).onClick = [this] { URL_Click(); };
 }
 

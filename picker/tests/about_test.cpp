@@ -185,9 +185,8 @@ TEST_F(AboutWindow, HasAFixedDialogFrameNoBoxesNoTaskbarButtonAndTheProgramIcon)
     EXPECT_EQ(GetWindow(a.hwnd(), GW_OWNER), main->hwnd());
 
     const auto big = reinterpret_cast<HICON>(SendMessageA(a.hwnd(), WM_GETICON, ICON_BIG, 0));
-    const auto programIcon = static_cast<HICON>(LoadImageA(ui::instance(), MAKEINTRESOURCEA(IDI_RAVLIN), IMAGE_ICON,
-                                                           GetSystemMetrics(SM_CXICON),
-                                                           GetSystemMetrics(SM_CYICON), LR_SHARED));
+    const HANDLE programIcon =
+        a.image(IDI_RAVLIN, IMAGE_ICON, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
     ASSERT_NE(programIcon, nullptr);
     EXPECT_EQ(big, programIcon);
     EXPECT_NE(a.control(FrmAbout::picIcon).icon(), nullptr);
@@ -486,6 +485,66 @@ TEST_F(AboutWindow, ThePointerOverTheLinkIsTheProgramsPointingHand) {
     const HWND title = a.control(FrmAbout::lblTitle).hwnd();
     SendMessageA(title, WM_SETCURSOR, reinterpret_cast<WPARAM>(title), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_NE(GetCursor(), hand);
+}
+
+namespace {
+// The width of an icon's or cursor's picture, and the colour of one of its pixels.
+int pictureWidth(HICON icon, POINT probe = {-1, -1}, COLORREF* colour = nullptr) {
+    ICONINFO info{};
+    if (!GetIconInfo(icon, &info)) return 0;
+    util::UniqueHandle<HBITMAP, util::GdiClose> bits(info.hbmColor), mask(info.hbmMask);
+    BITMAP bm{};
+    GetObjectA(bits.get(), sizeof bm, &bm);
+    if (colour) {
+        HDC mem = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(mem, bits.get());
+        *colour = GetPixel(mem, probe.x < 0 ? static_cast<int>(info.xHotspot) : probe.x,
+                           probe.y < 0 ? static_cast<int>(info.yHotspot) : probe.y);
+        SelectObject(mem, old);
+        DeleteDC(mem);
+    }
+    return bm.bmWidth;
+}
+}  // namespace
+
+// On a monitor of another DPI the About window is laid out again from its
+// table; its icons and the link's pointer are made for that DPI, the pointer's
+// hot spot still on the fingertip; and the way back ends where it began.
+TEST_F(AboutWindow, FollowsTheDpiOfItsMonitor) {
+    using testing_support::TwipsRow;
+    FrmAbout& a = open();
+    const TwipsRow rows[] = {
+        {FrmAbout::lblTitle, 1050, 240, 3885, 480},      {FrmAbout::lblVersion, 1050, 780, 3885, 225},
+        {FrmAbout::lblDisclaimer, 255, 2625, 3870, 420}, {FrmAbout::cmdOK, 4245, 2625, 1260, 345},
+        {FrmAbout::cmdSysInfo, 4260, 3075, 1245, 345},   {FrmAbout::Label1, 225, 3210, 3765, 285},
+    };
+    const auto before = testing_support::layoutOf(a.hwnd());
+    const std::string version = a.control(FrmAbout::lblVersion).text();
+    const int base = testing_support::harnessDpi();
+    for (const int dpi : {testing_support::kHighDpi, base}) {
+        testing_support::sendDpiChanged(a, dpi);
+        settle();
+        testing_support::expectLaidOutAt(a, rows, dpi);
+        const ui::Control& pic = a.control(FrmAbout::picIcon);
+        const RECT r = windowRect(pic.hwnd());
+        POINT origin{0, 0};
+        ClientToScreen(a.hwnd(), &origin);
+        EXPECT_EQ(r.left - origin.x, ui::toPixels(240, dpi));
+        EXPECT_EQ(r.top - origin.y, ui::toPixels(240, dpi));
+        EXPECT_EQ(r.right - r.left, ui::metricAt(SM_CXICON, dpi)) << "the picture box keeps the size of its picture";
+        EXPECT_EQ(pictureWidth(pic.icon()), ui::metricAt(SM_CXICON, dpi));
+        const auto big = reinterpret_cast<HICON>(SendMessageA(a.hwnd(), WM_GETICON, ICON_BIG, 0));
+        const auto small = reinterpret_cast<HICON>(SendMessageA(a.hwnd(), WM_GETICON, ICON_SMALL, 0));
+        EXPECT_EQ(pictureWidth(big), ui::metricAt(SM_CXICON, dpi));
+        EXPECT_EQ(pictureWidth(small), ui::metricAt(SM_CXSMICON, dpi));
+        COLORREF atHotSpot = 0xFFFFFFFF;
+        EXPECT_EQ(pictureWidth(a.linkCursor(), {-1, -1}, &atHotSpot), ui::metricAt(SM_CXCURSOR, dpi));
+        EXPECT_EQ(atHotSpot, 0x000000u) << "the hot spot is on the fingertip";
+        EXPECT_TRUE(a.control(FrmAbout::cmdOK).enabled());
+        EXPECT_EQ(a.control(FrmAbout::lblVersion).text(), version);
+        EXPECT_EQ(GetFocus(), a.control(FrmAbout::cmdOK).hwnd());
+    }
+    EXPECT_EQ(testing_support::layoutOf(a.hwnd()), before) << "the round trip drifted";
 }
 
 // ------------------------------------------------------------- version ----

@@ -3,8 +3,11 @@
 #include "effects.h"
 #include "frm_help.h"
 #include "frm_main.h"
+#include "monitors.h"
 #include "settings.h"
 #include "test_support.h"
+
+#include <richedit.h>
 
 #include <gtest/gtest.h>
 
@@ -207,4 +210,60 @@ TEST_F(Help, SamplingLeavesTheKeyboardWithTheHelpWindow) {
     ASSERT_EQ(picker::OpenHelpWindow(), nullptr);
     EXPECT_TRUE(testing_support::pumpUntil([&] { return GetFocus() == box; }, 1000));
     EXPECT_EQ(GetActiveWindow(), form->hwnd());
+}
+
+// It opens centred on the work area of the main window's monitor.
+TEST_F(Help, OpensCentredOnTheMonitorOfTheMainWindow) {
+    pressKey(VK_F1, form->control(FrmMain::Text1).hwnd());
+    FrmHelp* help = picker::OpenHelpWindow();
+    ASSERT_NE(help, nullptr);
+    RECT r{};
+    GetWindowRect(help->hwnd(), &r);
+    const RECT centred = monitors::centredIn(r, monitors::workAreaOf(form->hwnd()));
+    EXPECT_EQ(r.left, centred.left);
+    EXPECT_EQ(r.top, centred.top);
+}
+
+// On a monitor of another DPI the help window takes its size there, the text
+// fills it and is zoomed by the ratio to the system's DPI, at which the viewer
+// measures it; the way back ends where it began, unzoomed.
+TEST_F(Help, FollowsTheDpiOfItsMonitor) {
+    pressKey(VK_F1, form->control(FrmMain::Text1).hwnd());
+    FrmHelp* help = picker::OpenHelpWindow();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(help->showTopic("Keys"));
+    settle();
+    const auto before = testing_support::layoutOf(help->hwnd());
+    CHARRANGE selected{};
+    SendMessageA(help->viewer(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selected));
+    const int base = testing_support::harnessDpi();
+    for (const int dpi : {testing_support::kHighDpi, base}) {
+        SCOPED_TRACE(dpi);
+        testing_support::sendDpiChanged(*help, dpi);
+        settle();
+        RECT client{}, viewer{};
+        GetClientRect(help->hwnd(), &client);
+        GetClientRect(help->viewer(), &viewer);
+        EXPECT_EQ(client.right, ui::toPixels(6600, dpi));
+        EXPECT_EQ(client.bottom, ui::toPixels(6000, dpi));
+        GetWindowRect(help->viewer(), &viewer);
+        EXPECT_EQ(viewer.right - viewer.left, client.right);
+        EXPECT_EQ(viewer.bottom - viewer.top, client.bottom);
+        WPARAM numerator = 99;
+        LPARAM denominator = 99;
+        SendMessageA(help->viewer(), EM_GETZOOM, reinterpret_cast<WPARAM>(&numerator),
+                     reinterpret_cast<LPARAM>(&denominator));
+        if (dpi == base) {
+            EXPECT_EQ(numerator, 0u);
+            EXPECT_EQ(denominator, 0);
+        } else {
+            EXPECT_EQ(numerator, static_cast<WPARAM>(dpi));
+            EXPECT_EQ(denominator, base);
+        }
+        CHARRANGE now{};
+        SendMessageA(help->viewer(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&now));
+        EXPECT_EQ(now.cpMin, selected.cpMin);
+        EXPECT_EQ(now.cpMax, selected.cpMax);
+    }
+    EXPECT_EQ(testing_support::layoutOf(help->hwnd()), before) << "the round trip drifted";
 }

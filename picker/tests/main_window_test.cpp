@@ -103,24 +103,24 @@ TEST_F(MainWindow, FirstStartWithAnEmptyStore) {
     EXPECT_FALSE(form->control(FrmMain::Check2).value());
 }
 
+// The control table, in twips.
+const testing_support::TwipsRow kRows[] = {
+    {FrmMain::Text1, 345, 30, 1125, 300},          {FrmMain::Picture1, 0, 30, 300, 300},
+    {FrmMain::Check1, 1545, 30, 870, 300},         {FrmMain::optStyle0, 30, 510, 2775, 315},
+    {FrmMain::optStyle0 + 1, 30, 750, 2775, 315},  {FrmMain::optStyle0 + 2, 30, 990, 2775, 315},
+    {FrmMain::optStyle0 + 3, 30, 1245, 2775, 315}, {FrmMain::optStyle0 + 4, 30, 1515, 2775, 315},
+    {FrmMain::optStyle0 + 5, 30, 1785, 2775, 315}, {FrmMain::Command1, 2925, 585, 1035, 330},
+    {FrmMain::Check2, 2610, 75, 1515, 225},        {FrmMain::Command2_0, 2925, 990, 1035, 330},
+    {FrmMain::Command3, 2925, 1380, 1035, 330},    {FrmMain::cmdExit, 2925, 1785, 1035, 330},
+};
+
 TEST_F(MainWindow, ControlsSitAtTheirTwipsGeometry) {
     start();
     form->control(FrmMain::Check1).setValue(true);
     RECT client{};
     GetClientRect(form->hwnd(), &client);
     MapWindowPoints(form->hwnd(), nullptr, reinterpret_cast<POINT*>(&client), 2);
-    const struct {
-        int id, left, top, width, height;
-    } rows[] = {
-        {FrmMain::Text1, 345, 30, 1125, 300},         {FrmMain::Picture1, 0, 30, 300, 300},
-        {FrmMain::Check1, 1545, 30, 870, 300},        {FrmMain::optStyle0, 30, 510, 2775, 315},
-        {FrmMain::optStyle0 + 1, 30, 750, 2775, 315}, {FrmMain::optStyle0 + 2, 30, 990, 2775, 315},
-        {FrmMain::optStyle0 + 3, 30, 1245, 2775, 315}, {FrmMain::optStyle0 + 4, 30, 1515, 2775, 315},
-        {FrmMain::optStyle0 + 5, 30, 1785, 2775, 315}, {FrmMain::Command1, 2925, 585, 1035, 330},
-        {FrmMain::Check2, 2610, 75, 1515, 225},       {FrmMain::Command2_0, 2925, 990, 1035, 330},
-        {FrmMain::Command3, 2925, 1380, 1035, 330},   {FrmMain::cmdExit, 2925, 1785, 1035, 330},
-    };
-    for (const auto& row : rows) {
+    for (const auto& row : kRows) {
         SCOPED_TRACE(row.id);
         RECT r{};
         GetWindowRect(form->control(row.id).hwnd(), &r);
@@ -532,6 +532,70 @@ TEST_F(MainWindow, ClosingSavesTopThenLeftInTwips) {
     EXPECT_EQ(store.getString("Top", "Options"), std::to_string(std::lround(ui::toTwipsY(200))));
     EXPECT_EQ(store.getString("Left", "Options"), std::to_string(std::lround(ui::toTwipsX(100))));
     EXPECT_TRUE(rec.exits.empty());
+}
+
+// Arriving on a monitor of another DPI, the window is laid out again there
+// from its tables, in the size the user chose, and shows what it showed; the
+// way back ends exactly where it began.
+TEST_F(MainWindow, FollowsTheDpiOfItsMonitor) {
+    using testing_support::kHighDpi;
+    start();
+    for (const bool expanded : {false, true}) {
+        SCOPED_TRACE(expanded ? "expanded" : "compact");
+        form->control(FrmMain::Check1).setValue(expanded);
+        form->control(FrmMain::optStyle0 + 5).setValue(true);
+        setColour(0x336699);
+        form->UpdateText();
+        settle();
+        const auto before = testing_support::layoutOf(form->hwnd());
+        const int base = testing_support::harnessDpi();
+        for (const int dpi : {kHighDpi, base == 96 ? 120 : 96, base}) {
+            testing_support::sendDpiChanged(*form, dpi);
+            settle();
+            testing_support::expectLaidOutAt(*form, kRows, dpi, testing_support::ClientSize::OwnSize);
+            const RECT r = frame();
+            EXPECT_EQ(r.right - r.left, ui::toPixels(expanded ? FrmMain::kExpandedWidth : FrmMain::kCompactWidth, dpi));
+            EXPECT_EQ(r.bottom - r.top,
+                      ui::toPixels(expanded ? FrmMain::kExpandedHeight : FrmMain::kCompactHeight, dpi));
+            EXPECT_EQ(form->control(FrmMain::Check1).value(), expanded);
+            EXPECT_EQ(selectedStyle(), 5);
+            EXPECT_EQ(form->currentColor(), 0x336699);
+            EXPECT_EQ(text(), " 153, 102, 51");
+            EXPECT_EQ(selection(), std::make_pair(DWORD{0}, DWORD{13}));
+            EXPECT_EQ(GetFocus(), form->control(FrmMain::Text1).hwnd());
+        }
+        EXPECT_EQ(testing_support::layoutOf(form->hwnd()), before) << "the round trip drifted";
+    }
+}
+
+// The etched rule is drawn at the window's DPI, not the system's.
+TEST_F(MainWindow, TheRuleIsDrawnAtTheNewDpi) {
+    start();
+    form->control(FrmMain::Check1).setValue(true);
+    testing_support::sendDpiChanged(*form, testing_support::kHighDpi);
+    RedrawWindow(form->hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    settle();
+    util::WindowDC dc = util::WindowDC::ofClient(form->hwnd());
+    const int x = form->pixels(1000);
+    EXPECT_EQ(GetPixel(dc.get(), x, form->pixels(450)), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(GetPixel(dc.get(), x, form->pixels(465)), GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(GetPixel(dc.get(), x, form->pixels(600)), GetSysColor(COLOR_BTNFACE));
+}
+
+// Places are stored in twips of the system's DPI, the same on every monitor:
+// a window closed while at another DPI comes back on the very same pixel, so
+// on the same monitor.
+TEST_F(MainWindow, APlaceStoredAtAnotherDpiComesBackOnTheSamePixel) {
+    start();
+    testing_support::sendDpiChanged(*form, testing_support::kHighDpi);
+    SetWindowPos(form->hwnd(), nullptr, 130, 170, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    PostMessageA(form->hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    settle();
+    ASSERT_FALSE(form->created());
+    EXPECT_EQ(store.getString("Left", "Options"), std::to_string(std::lround(ui::toTwipsX(130))));
+    start();
+    EXPECT_EQ(frame().left, 130);
+    EXPECT_EQ(frame().top, 170);
 }
 
 TEST_F(MainWindow, TwoCopiesShareTheStore) {

@@ -208,6 +208,24 @@ protected:
 
 // ---------------------------------------------------------------- layout ----
 
+// The control table: classes, captions and twips.
+const struct {
+    int id;
+    const char* className;
+    const char* caption;
+    int left, top, width, height;
+    bool border;
+} kRows[] = {
+    {Form1::Label1, "UtilLabel", "", 3120, 120, 2415, 255, true},
+    {Form1::Label2, "UtilLabel", "", 3120, 720, 2415, 255, true},
+    {Form1::Label3, "UtilLabel", "", 360, 360, 1215, 255, false},
+    {Form1::Command1, "Button", "Get the infos from the system registry !", 1920, 1080, 3015, 375, false},
+    {Form1::Label4, "UtilLabel", "", 360, 600, 1215, 255, false},
+    {Form1::Label5, "UtilLabel", "Name", 1680, 120, 1335, 255, false},
+    {Form1::Label6, "UtilLabel", "Organization", 1680, 720, 1335, 255, false},
+    {Form1::Label7, "UtilLabel", Form1::kCredit, 5640, 120, 1455, 1335, false},
+};
+
 TEST_F(Form1Test, WindowSitsAtItsTwipsGeometry)
 {
     Start();
@@ -231,25 +249,9 @@ TEST_F(Form1Test, ControlsSitAtTheirTwipsGeometryWithTheirCaptions)
     Start();
     POINT origin{0, 0};
     ClientToScreen(form_->hwnd(), &origin);
-    const struct {
-        int id;
-        const char* className;
-        const char* caption;
-        int left, top, width, height;
-        bool border;
-    } rows[] = {
-        {Form1::Label1, "UtilLabel", "", 3120, 120, 2415, 255, true},
-        {Form1::Label2, "UtilLabel", "", 3120, 720, 2415, 255, true},
-        {Form1::Label3, "UtilLabel", "", 360, 360, 1215, 255, false},
-        {Form1::Command1, "Button", "Get the infos from the system registry !", 1920, 1080, 3015, 375, false},
-        {Form1::Label4, "UtilLabel", "", 360, 600, 1215, 255, false},
-        {Form1::Label5, "UtilLabel", "Name", 1680, 120, 1335, 255, false},
-        {Form1::Label6, "UtilLabel", "Organization", 1680, 720, 1335, 255, false},
-        {Form1::Label7, "UtilLabel", Form1::kCredit, 5640, 120, 1455, 1335, false},
-    };
     HFONT formFont = form_->fontFor(form_->spec().font);
     HWND previous = nullptr;
-    for (const auto& row : rows) {
+    for (const auto& row : kRows) {
         SCOPED_TRACE(row.id);
         HWND wnd = GetDlgItem(form_->hwnd(), row.id);
         ASSERT_NE(nullptr, wnd);
@@ -319,6 +321,28 @@ TEST_F(Form1Test, OneLineCaptionsFitTheirControls)
         const int margin = id == Form1::Command1 ? 2 * (GetSystemMetrics(SM_CXEDGE) + 1) : 0;
         EXPECT_LE(size.cx, inside.right - margin) << "\"" << text << "\" would be cut off";
     }
+}
+
+// On a monitor of another DPI the window is laid out again from its table and
+// keeps what it shows; the way back ends where it began.
+TEST_F(Form1Test, FollowsTheDpiOfItsMonitor)
+{
+    Arrange({Sz("Someone\0"sv), Sz("Somewhere\0"sv), Sz("Name\0"sv), Sz("1.2.3\0"sv)});
+    Start();
+    ClickButton();
+    const std::string shown = testing_support::windowText(form_->control(Form1::Label1).hwnd());
+    ASSERT_FALSE(shown.empty());
+    std::vector<testing_support::TwipsRow> rows;
+    for (const auto& row : kRows) rows.push_back({row.id, row.left, row.top, row.width, row.height});
+    const auto before = testing_support::layoutOf(form_->hwnd());
+    for (const int dpi : {testing_support::kHighDpi, testing_support::harnessDpi()}) {
+        testing_support::sendDpiChanged(*form_, dpi);
+        settle();
+        testing_support::expectLaidOutAt(*form_, rows, dpi);
+        EXPECT_EQ(testing_support::windowText(form_->control(Form1::Label1).hwnd()), shown);
+        EXPECT_EQ(GetFocus(), Button());
+    }
+    EXPECT_EQ(testing_support::layoutOf(form_->hwnd()), before) << "the round trip drifted";
 }
 
 // ----------------------------------------------------------------- focus ----

@@ -1,6 +1,8 @@
 #include "test_support.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -121,6 +123,69 @@ std::string windowText(HWND wnd) {
     char buf[1024] = {};
     GetWindowTextA(wnd, buf, sizeof buf);
     return buf;
+}
+
+// ------------------------------------------------------------------ DPI ----
+
+void sendDpiChanged(const ui::Form& form, int dpi) {
+    RECT r{};
+    GetWindowRect(form.hwnd(), &r);
+    const int w = MulDiv(r.right - r.left, dpi, form.dpi()), h = MulDiv(r.bottom - r.top, dpi, form.dpi());
+    RECT suggested{r.left, r.top, r.left + w, r.top + h};
+    SendMessageA(form.hwnd(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+}
+
+void expectLaidOutAt(const ui::Form& form, std::span<const TwipsRow> rows, int dpi, ClientSize size,
+                     std::source_location where) {
+    UTIL_TRACE_CALLER(where);
+    SCOPED_TRACE(::testing::Message() << "at " << dpi << " dpi");
+    EXPECT_EQ(form.dpi(), dpi);
+    RECT client{};
+    GetClientRect(form.hwnd(), &client);
+    if (size == ClientSize::FromTable) {
+        EXPECT_EQ(client.right, ui::toPixels(form.spec().clientWidth, dpi));
+        EXPECT_EQ(client.bottom, ui::toPixels(form.spec().clientHeight, dpi));
+    }
+    MapWindowPoints(form.hwnd(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+    for (const TwipsRow& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "control " << row.id);
+        const ui::Control& c = form.control(row.id);
+        RECT r{};
+        GetWindowRect(c.hwnd(), &r);
+        EXPECT_EQ(r.left - client.left, ui::toPixels(row.left, dpi));
+        EXPECT_EQ(r.top - client.top, ui::toPixels(row.top, dpi));
+        EXPECT_EQ(r.right - r.left, ui::toPixels(row.width, dpi));
+        EXPECT_EQ(r.bottom - r.top, ui::toPixels(row.height, dpi));
+        LOGFONTA lf{};
+        ASSERT_TRUE(GetObjectA(c.font(), sizeof lf, &lf));
+        EXPECT_EQ(lf.lfHeight, -static_cast<LONG>(std::lround(row.points * dpi / 72.0)));
+        const auto selected = reinterpret_cast<HFONT>(SendMessageA(c.hwnd(), WM_GETFONT, 0, 0));
+        if (selected) {
+            EXPECT_EQ(selected, c.font()) << "the control draws with another font";
+        }
+    }
+}
+
+namespace {
+using Rects = std::vector<std::array<LONG, 4>>;
+BOOL CALLBACK addRect(HWND w, LPARAM data) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    reinterpret_cast<Rects*>(data)->push_back({r.left, r.top, r.right, r.bottom});
+    return TRUE;
+}
+}  // namespace
+
+std::vector<std::array<LONG, 4>> layoutOf(HWND form) {
+    Rects rects;
+    addRect(form, reinterpret_cast<LPARAM>(&rects));
+    EnumChildWindows(form, addRect, reinterpret_cast<LPARAM>(&rects));
+    return rects;
+}
+
+int harnessDpi() {
+    const char* text = std::getenv("UTIL_DPI");
+    return text ? std::atoi(text) : 96;
 }
 
 }  // namespace testing_support

@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <source_location>
+#include <span>
 #include <string>
+#include <vector>
 
 // A shared helper's failures name the line that called it, not only its own.
 #define UTIL_TRACE_CALLER(where) \
@@ -65,5 +68,36 @@ std::string windowText(HWND wnd);
 // Moves the pointer and waits until the system agrees, so that no late
 // pointer event from an earlier move puts it back.
 void moveCursor(int x, int y);
+
+// ------------------------------------------------------------------ DPI ----
+
+// One control's place in its form's table (twips) and its font's size.
+struct TwipsRow {
+    int id;
+    int left, top, width, height;
+    double points = 8.25;
+};
+
+// Sends the form the WM_DPICHANGED the system sends when the form arrives on
+// a monitor of this DPI: the suggested rectangle keeps the frame's top left
+// corner and scales its size, as the system does for a program that does not
+// answer WM_GETDPISCALEDSIZE.
+void sendDpiChanged(const ui::Form& form, int dpi);
+
+// Every row's control sits at its twips rectangle at this DPI and its font
+// is as high as its points make at this DPI; the client area has the
+// table's size, unless the form was given a size of its own.
+enum class ClientSize { FromTable, OwnSize };
+void expectLaidOutAt(const ui::Form& form, std::span<const TwipsRow> rows, int dpi,
+                     ClientSize client = ClientSize::FromTable,
+                     std::source_location where = std::source_location::current());
+
+// The frame and every child window's rectangle (left, top, right, bottom),
+// in screen pixels.
+std::vector<std::array<LONG, 4>> layoutOf(HWND form);
+
+// The harness's DPI (the prefix's LogPixels) and one far from it.
+int harnessDpi();
+constexpr int kHighDpi = 144;
 
 }  // namespace testing_support

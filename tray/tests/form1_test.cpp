@@ -20,6 +20,36 @@ namespace {
 
 const std::string kStartTip = tipField("This is the tooltip");
 
+// The control table: captions and twips.
+const struct {
+int id;
+const char* text;
+int left, top, width, height;
+} kRows[] = {
+    {Form1::Label5_0, "Select an Icon", 120, 120, 1155, 195},
+    {Form1::Image1_0 + 0, "", 1380, 120, 480, 480},
+    {Form1::Image1_0 + 1, "", 1980, 120, 480, 480},
+    {Form1::Image1_0 + 2, "", 2580, 120, 480, 480},
+    {Form1::Image1_0 + 3, "", 3180, 120, 480, 480},
+    {Form1::Option1_0 + 0, "Option1", 1500, 600, 255, 255},
+    {Form1::Option1_0 + 1, "Option1", 2100, 600, 255, 255},
+    {Form1::Option1_0 + 2, "Option1", 2700, 600, 255, 255},
+    {Form1::Option1_0 + 3, "Option1", 3300, 600, 255, 255},
+    {Form1::chkFlash, "Flash", 180, 600, 795, 255},
+    {Form1::Label6, "Tooltip in Tray:", 120, 1020, 2055, 195},
+    {Form1::txtTip, "This is the tooltip", 60, 1200, 3015, 315},
+    {Form1::cmdChangeTip, "Change", 3120, 1200, 735, 315},
+    {Form1::Picture1, "", 120, 1620, 375, 315},
+    {Form1::Label5_1, "This is the Picturebox that recieves the messages", 540, 1680, 3855, 195},
+    {Form1::Label5_2, "This is a gray icon used for the flash ", 1800, 2100, 2595, 195},
+    {Form1::Image2, "", 4500, 1920, 540, 540},
+    {Form1::Label5_3, "pellock, by the Utilities Project", 60, 2460, 3855,
+     255},
+    {Form1::Label5_4, "https://www.example.org/", 60, 2700, 3855, 255},
+    {Form1::cmdClose, "Close", 4080, 60, 1095, 375},
+    {Form1::cmdUnload, "Unload", 4080, 540, 1095, 375},
+};
+
 class MainWindow : public TrayTest {
 protected:
     ui::Control& ctl(int id) { return form->control(id); }
@@ -71,35 +101,7 @@ TEST_F(MainWindow, TheWindowAndItsControlsSitWhereTheTwipsSay) {
     EXPECT_NE(frameOwner(), nullptr) << "an owned window has no taskbar button";
 
     MapWindowPoints(form->hwnd(), nullptr, reinterpret_cast<POINT*>(&client), 2);
-    const struct {
-        int id;
-        const char* text;
-        int left, top, width, height;
-    } rows[] = {
-        {Form1::Label5_0, "Select an Icon", 120, 120, 1155, 195},
-        {Form1::Image1_0 + 0, "", 1380, 120, 480, 480},
-        {Form1::Image1_0 + 1, "", 1980, 120, 480, 480},
-        {Form1::Image1_0 + 2, "", 2580, 120, 480, 480},
-        {Form1::Image1_0 + 3, "", 3180, 120, 480, 480},
-        {Form1::Option1_0 + 0, "Option1", 1500, 600, 255, 255},
-        {Form1::Option1_0 + 1, "Option1", 2100, 600, 255, 255},
-        {Form1::Option1_0 + 2, "Option1", 2700, 600, 255, 255},
-        {Form1::Option1_0 + 3, "Option1", 3300, 600, 255, 255},
-        {Form1::chkFlash, "Flash", 180, 600, 795, 255},
-        {Form1::Label6, "Tooltip in Tray:", 120, 1020, 2055, 195},
-        {Form1::txtTip, "This is the tooltip", 60, 1200, 3015, 315},
-        {Form1::cmdChangeTip, "Change", 3120, 1200, 735, 315},
-        {Form1::Picture1, "", 120, 1620, 375, 315},
-        {Form1::Label5_1, "This is the Picturebox that recieves the messages", 540, 1680, 3855, 195},
-        {Form1::Label5_2, "This is a gray icon used for the flash ", 1800, 2100, 2595, 195},
-        {Form1::Image2, "", 4500, 1920, 540, 540},
-        {Form1::Label5_3, "pellock, by the Utilities Project", 60, 2460, 3855,
-         255},
-        {Form1::Label5_4, "https://www.example.org/", 60, 2700, 3855, 255},
-        {Form1::cmdClose, "Close", 4080, 60, 1095, 375},
-        {Form1::cmdUnload, "Unload", 4080, 540, 1095, 375},
-    };
-    for (const auto& row : rows) {
+    for (const auto& row : kRows) {
         SCOPED_TRACE(row.id);
         HWND w = ctl(row.id).hwnd();
         EXPECT_EQ(GetParent(w), form->hwnd());
@@ -584,4 +586,41 @@ TEST_F(MainWindow, ANewTaskbarGetsTheIconAgainAsItWasLastShown) {
     EXPECT_FALSE(form->ChosenIconShown());
     EXPECT_EQ(form->CurrentIcon(), 3);
     EXPECT_FALSE(form->visible());
+}
+
+// On a monitor of another DPI the window is laid out again from its table,
+// its pictures made for that DPI; the icon in the notification area stays as
+// it is (never deleted and added again), and the way back ends where it began.
+TEST_F(MainWindow, FollowsTheDpiOfItsMonitor) {
+    start();
+    form->show();
+    ctl(Form1::Option1_0 + 2).setValue(true);
+    ctl(Form1::txtTip).setText("a tip of my own");
+    settle();
+    std::vector<testing_support::TwipsRow> rows;
+    for (const auto& row : kRows) rows.push_back({row.id, row.left, row.top, row.width, row.height});
+    const auto before = testing_support::layoutOf(form->hwnd());
+    const size_t callsBefore = calls.size();
+    const int base = testing_support::harnessDpi();
+    for (const int dpi : {testing_support::kHighDpi, base}) {
+        testing_support::sendDpiChanged(*form, dpi);
+        settle();
+        testing_support::expectLaidOutAt(*form, rows, dpi);
+        for (const int id : {int{Form1::Image1_0}, Form1::Image1_0 + 3, int{Form1::Image2}}) {
+            ICONINFO info{};
+            ASSERT_TRUE(GetIconInfo(ctl(id).icon(), &info));
+            BITMAP bm{};
+            GetObjectA(info.hbmColor, sizeof bm, &bm);
+            DeleteObject(info.hbmColor);
+            DeleteObject(info.hbmMask);
+            EXPECT_EQ(bm.bmWidth, ui::metricAt(SM_CXICON, dpi)) << id;
+        }
+        EXPECT_TRUE(ctl(Form1::Option1_0 + 2).value());
+        EXPECT_EQ(form->CurrentIcon(), 2);
+        EXPECT_EQ(ctl(Form1::txtTip).text(), "a tip of my own");
+    }
+    EXPECT_EQ(testing_support::layoutOf(form->hwnd()), before) << "the round trip drifted";
+    for (size_t i = callsBefore; i < calls.size(); ++i)
+        EXPECT_EQ(calls[i].message, static_cast<DWORD>(NIM_MODIFY)) << "call " << i;
+    EXPECT_TRUE(exits.empty());
 }

@@ -235,3 +235,21 @@ TEST_F(PopupMenu, ClosingTheMenuWithoutAChoiceRunsNothing) {
     EXPECT_TRUE(exits.empty());
     EXPECT_FALSE(form->visible());
 }
+
+// The menu's hidden owner follows a new DPI too, and keeps its menu.
+TEST_F(PopupMenu, TheHiddenOwnerFollowsTheDpiOfItsMonitor) {
+    start();
+    notifyFromShell(WM_RBUTTONUP);
+    ASSERT_NE(form->form2(), nullptr);
+    const ui::Form& owner = *form->form2();
+    const HMENU menu = GetMenu(owner.hwnd());
+    const auto before = testing_support::layoutOf(owner.hwnd());
+    for (const int dpi : {testing_support::kHighDpi, testing_support::harnessDpi()}) {
+        testing_support::sendDpiChanged(owner, dpi);
+        settle();
+        testing_support::expectLaidOutAt(owner, {}, dpi);
+        EXPECT_EQ(GetMenu(owner.hwnd()), menu);
+        EXPECT_FALSE(IsWindowVisible(owner.hwnd()));
+    }
+    EXPECT_EQ(testing_support::layoutOf(owner.hwnd()), before) << "the round trip drifted";
+}

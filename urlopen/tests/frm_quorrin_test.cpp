@@ -49,8 +49,12 @@ bool installed(const char* face) {
     return found;
 }
 
+class QuorrinWindow;
+void expectLabelsPlaced(QuorrinWindow& t, int dpi);
+
 class QuorrinWindow : public ::testing::Test {
 protected:
+    friend void expectLabelsPlaced(QuorrinWindow& t, int dpi);
     void SetUp() override {
         effects::current().shellExecute = [this](HWND w, LPCSTR op, LPCSTR file, LPCSTR params, LPCSTR dir,
                                                  INT show) {
@@ -168,8 +172,11 @@ TEST_F(QuorrinWindow, ShowsItsCaptionIconAndClientSize) {
     EXPECT_LE(frame.bottom, GetSystemMetrics(SM_CYSCREEN));
 }
 
-TEST_F(QuorrinWindow, LabelsSitAtTheirTwipsGeometry) {
-    start();
+namespace {
+// Each label at its twips at the given DPI: fixed ones as the table says,
+// sized ones at their text's size, keeping their left or their right edge.
+void expectLabelsPlaced(QuorrinWindow& t, int dpi) {
+    SCOPED_TRACE(::testing::Message() << "at " << dpi << " dpi");
     enum class Fit { Fixed, KeepLeft, KeepRight };
     const struct {
         int id, left, top, width, height;
@@ -181,28 +188,55 @@ TEST_F(QuorrinWindow, LabelsSitAtTheirTwipsGeometry) {
         {FrmQuorrin::Label3, 2940, 2040, 2355, 165, Fit::KeepRight},
     };
     RECT client{};
-    GetClientRect(form->hwnd(), &client);
+    GetClientRect(t.form->hwnd(), &client);
+    EXPECT_EQ(client.right, ui::toPixels(5370, dpi));
+    EXPECT_EQ(client.bottom, ui::toPixels(2520, dpi));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
-        const RECT r = placed(row.id);
-        EXPECT_EQ(r.top, ui::toPixelsY(row.top));
+        const RECT r = t.placed(row.id);
+        EXPECT_EQ(r.top, ui::toPixels(row.top, dpi));
         if (row.fit == Fit::Fixed) {
-            EXPECT_EQ(r.left, ui::toPixelsX(row.left));
-            EXPECT_EQ(r.right - r.left, ui::toPixelsX(row.width));
-            EXPECT_EQ(r.bottom - r.top, ui::toPixelsY(row.height));
+            EXPECT_EQ(r.left, ui::toPixels(row.left, dpi));
+            EXPECT_EQ(r.right - r.left, ui::toPixels(row.width, dpi));
+            EXPECT_EQ(r.bottom - r.top, ui::toPixels(row.height, dpi));
         } else {
-            const SIZE text = textExtent(row.id);
+            const SIZE text = t.textExtent(row.id);
             EXPECT_EQ(r.right - r.left, text.cx);
             EXPECT_EQ(r.bottom - r.top, text.cy);
             if (row.fit == Fit::KeepLeft)
-                EXPECT_EQ(r.left, ui::toPixelsX(row.left));
+                EXPECT_EQ(r.left, ui::toPixels(row.left, dpi));
             else
-                EXPECT_EQ(r.right, ui::toPixelsX(row.left + row.width));
+                EXPECT_EQ(r.right, ui::toPixels(row.left + row.width, dpi));
         }
         EXPECT_GE(r.left, 0);
         EXPECT_LE(r.right, client.right);
         EXPECT_LE(r.bottom, client.bottom);
     }
+}
+}  // namespace
+
+TEST_F(QuorrinWindow, LabelsSitAtTheirTwipsGeometry) {
+    start();
+    expectLabelsPlaced(*this, form->dpi());
+}
+
+// On a monitor of another DPI the labels are laid out again, the sized ones
+// measured in fonts made for that DPI and still flush with their edge; the
+// link keeps the focus, and the way back ends where it began.
+TEST_F(QuorrinWindow, FollowsTheDpiOfItsMonitor) {
+    start();
+    const auto before = testing_support::layoutOf(form->hwnd());
+    for (const int dpi : {testing_support::kHighDpi, testing_support::harnessDpi()}) {
+        testing_support::sendDpiChanged(*form, dpi);
+        settle();
+        EXPECT_EQ(form->dpi(), dpi);
+        expectLabelsPlaced(*this, dpi);
+        LOGFONTA lf{};
+        GetObjectA(form->control(FrmQuorrin::Label3).font(), sizeof lf, &lf);
+        EXPECT_EQ(lf.lfHeight, -std::lround(6.75 * dpi / 72));
+        EXPECT_EQ(GetFocus(), form->control(FrmQuorrin::URL).hwnd());
+    }
+    EXPECT_EQ(testing_support::layoutOf(form->hwnd()), before) << "the round trip drifted";
 }
 
 TEST_F(QuorrinWindow, LabelsShowTheirTextsInTheirFontsAndColours) {
