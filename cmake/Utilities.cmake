@@ -59,6 +59,11 @@ function(util_program name lib main rc)
   if(UTIL_IPO)
     set_property(TARGET ${name} ${lib} common PROPERTY INTERPROCEDURAL_OPTIMIZATION_MINSIZEREL ON)
     set_property(TARGET ${name} ${lib} common PROPERTY INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # One partition: these programs are small, and Debian's i686 MinGW GCC 12
+      # crashes (in binds_to_current_def_p) on some splits of them.
+      target_link_options(${name} PRIVATE $<$<CONFIG:MinSizeRel,Release>:-flto-partition=one>)
+    endif()
   endif()
   target_link_libraries(${name} PRIVATE ${lib})
   util_resources(${name} ${rc} ${ARGN})

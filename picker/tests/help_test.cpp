@@ -88,7 +88,7 @@ TEST_F(Help, F1OpensTheHelpFileBesideTheProgramAtItsContents) {
     EXPECT_EQ(help->firstVisibleLine(), 0);
     const std::vector<std::string> topics{"What Ravlin does",  "Sampling with F2",
                                           "The six notations", "Choosing a colour",
-                                          "Compact and expanded size", "Stay On Top",
+                                          "Several monitors", "Compact and expanded size", "Stay On Top",
                                           "Where the options are kept", "Keys",
                                           "About Ravlin"};
     EXPECT_EQ(help->topics(), topics);

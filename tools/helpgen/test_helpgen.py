@@ -96,7 +96,7 @@ class CommandLine(unittest.TestCase):
         with open(os.path.join(ROOT, "picker", "help", "ravlin.txt"), encoding="utf-8") as handle:
             out = rtf(handle.read())
         for topic in ["What Ravlin does", "Sampling with F2", "The six notations", "Choosing a colour",
-                      "Compact and expanded size", "Stay On Top", "Where the options are kept", "Keys"]:
+                      "Several monitors", "Compact and expanded size", "Stay On Top", "Where the options are kept", "Keys"]:
             with self.subTest(topic):
                 self.assertIn("\\cf2\\ul " + topic + "\\par", out)
 
