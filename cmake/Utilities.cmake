@@ -56,7 +56,10 @@ function(util_program name lib main rc)
     # own handler and the demangler behind it are never linked in.
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/common/terminate.cpp)
   endif()
-  if(UTIL_IPO)
+  # Not in a 32-bit build with tests: Debian's i686 MinGW linker then finds
+  # the C++ library's type information twice, in the link-time objects and in
+  # GoogleTest's. The shipped programs come from builds without tests.
+  if(UTIL_IPO AND NOT (UTIL_TESTS AND CMAKE_SIZEOF_VOID_P EQUAL 4))
     set_property(TARGET ${name} ${lib} common PROPERTY INTERPROCEDURAL_OPTIMIZATION_MINSIZEREL ON)
     set_property(TARGET ${name} ${lib} common PROPERTY INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -457,13 +457,17 @@ LRESULT Form::handle(UINT msg, WPARAM wp, LPARAM lp) {
             }
         }
         break;
+    case WM_ENTERSIZEMOVE: {
+        const RECT r = windowRect(hwnd_);
+        sizeBeforeDrag_ = SIZE{r.right - r.left, r.bottom - r.top};
+        break;
+    }
     case WM_EXITSIZEMOVE:
         // A size the user dragged is kept, in twips, for the next DPI.
         if (!IsZoomed(hwnd_)) {
             const RECT r = windowRect(hwnd_);
-            const SIZE table = frameSizeAt(dpi_);
-            if (r.right - r.left != table.cx) outerWidth_ = twips(r.right - r.left);
-            if (r.bottom - r.top != table.cy) outerHeight_ = twips(r.bottom - r.top);
+            if (r.right - r.left != sizeBeforeDrag_.cx) outerWidth_ = twips(r.right - r.left);
+            if (r.bottom - r.top != sizeBeforeDrag_.cy) outerHeight_ = twips(r.bottom - r.top);
         }
         break;
     case WM_CLOSE:

@@ -152,6 +152,7 @@ private:
     HMONITOR monitor_ = nullptr;
     // Set when the program or the user gave the frame a size of its own.
     std::optional<double> outerWidth_, outerHeight_;
+    SIZE sizeBeforeDrag_{};
     struct CachedFont {
         std::string key;
         int dpi;

@@ -568,6 +568,35 @@ TEST_F(MainWindow, FollowsTheDpiOfItsMonitor) {
     }
 }
 
+// A size the user drags is the window's size from then on, at any DPI; a
+// drag that only moves the window leaves the size of the toggle.
+TEST_F(MainWindow, ADraggedSizeIsKeptAtAnotherDpi) {
+    const int base = testing_support::harnessDpi(), high = testing_support::kHighDpi;
+    const struct {
+        const char* drag;
+        bool resize;
+    } cases[] = {{"frame", true}, {"caption", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drag);
+        start();
+        const RECT was = frame();
+        SendMessageA(form->hwnd(), WM_ENTERSIZEMOVE, 0, 0);
+        if (c.resize)
+            SetWindowPos(form->hwnd(), nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER);
+        else
+            SetWindowPos(form->hwnd(), nullptr, was.left + 40, was.top + 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        SendMessageA(form->hwnd(), WM_EXITSIZEMOVE, 0, 0);
+        testing_support::sendDpiChanged(*form, high);
+        const RECT r = frame();
+        EXPECT_EQ(r.right - r.left, c.resize ? 300 * high / base : ui::toPixels(FrmMain::kCompactWidth, high));
+        EXPECT_EQ(r.bottom - r.top, c.resize ? 200 * high / base : ui::toPixels(FrmMain::kCompactHeight, high));
+        testing_support::sendDpiChanged(*form, base);
+        EXPECT_EQ(frame().right - frame().left, c.resize ? 300 : was.right - was.left);
+        EXPECT_EQ(frame().bottom - frame().top, c.resize ? 200 : was.bottom - was.top);
+        form.reset();
+    }
+}
+
 // The etched rule is drawn at the window's DPI, not the system's.
 TEST_F(MainWindow, TheRuleIsDrawnAtTheNewDpi) {
     start();
