@@ -8,10 +8,19 @@
 # server, each window minus an idle window of the same length. The machine may
 # be shared and noisy: compare the ratios, never the absolute times.
 #
+# BENCH_BEFORE puts a second build of ravlin beside the first: both run at
+# once and are counted in every window, each samples in windows of its own
+# between the same idle and sample-only ones, and the table gives each a
+# column.
+#
 # Usage: scripts/bench.sh            BENCH_REPS (3) and BENCH_SECONDS (15)
 #                                    set the repetitions and window length;
 #                                    BENCH_RAVLIN=<ravlin.exe> measures that
-#                                    build of ravlin instead of this tree's
+#                                    build of ravlin instead of this tree's;
+#                                    BENCH_BEFORE=<ravlin.exe> measures that
+#                                    build too, as "before"; BENCH_ARCH
+#                                    (i686 where 32-bit code runs, else
+#                                    x86_64) the build measured
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 bash "$root/scripts/setup.sh"
@@ -19,24 +28,47 @@ bash "$root/scripts/setup.sh"
 reps=${BENCH_REPS:-3}
 secs=${BENCH_SECONDS:-15}
 floor_ms=1000
-arch=$(runnable_arch)
+arch=${BENCH_ARCH:-$(runnable_arch)}
 loader=$(wine_loader "$arch")
 programs=(picker/ravlin tray/pellock reginfo/ostrel urlopen/quorrin)
 
 echo "Building the programs (i686 and $arch)"
 configure i686 -DUTIL_TESTS=OFF
-compile i686 ravlin pellock ostrel quorrin
+# Unless it is the build measured, the i686 one only gives sizes: one that
+# fails to build leaves its size out, not the whole run.
+for p in "${programs[@]}"; do
+  compile i686 "$(basename "$p")" || echo "WARNING: the i686 $(basename "$p") did not build" >&2
+done
 [ -f "$root/build/$arch/CMakeCache.txt" ] || configure "$arch" -DUTIL_TESTS=OFF
 compile "$arch" ravlin pellock ostrel quorrin winprobe benchtool
 bin=$root/build/$arch
-# BENCH_RAVLIN measures another ravlin.exe (an older build, say) the same way.
-ravlin=${BENCH_RAVLIN:-$bin/picker/ravlin.exe} tool=$bin/benchtool.exe
+tool=$bin/benchtool.exe
+# BENCH_RAVLIN measures another ravlin.exe (an older build, say) the same way;
+# BENCH_BEFORE measures one more beside it.
+builds=(after)
+declare -A exe=([after]=${BENCH_RAVLIN:-$bin/picker/ravlin.exe}) wexe pid starts
+if [ -n "${BENCH_BEFORE:-}" ]; then
+  builds=(before after)
+  exe[before]=$BENCH_BEFORE
+fi
+# Whole paths, as Windows reports the file a process runs.
+for b in "${builds[@]}"; do
+  [ -f "${exe[$b]}" ] || { echo "no ravlin at ${exe[$b]}" >&2; exit 1; }
+  exe[$b]=$(realpath "${exe[$b]}")
+done
+if [ "${#builds[@]}" -gt 1 ] && [ "${exe[before]}" = "${exe[after]}" ]; then
+  echo "BENCH_BEFORE names the same ravlin.exe as the one measured" >&2
+  exit 1
+fi
 
 wdir=$root/build/bench-wine
 echo "Starting a display and a Wine prefix in $wdir"
 bash "$root/tests/wine/start.sh" "$wdir" "$loader" >/dev/null
 export DISPLAY=$(cat "$wdir/display")
 export WINEPREFIX=$wdir/prefix-96 WINEDEBUG=-all WINELOADER=$loader
+# Both builds' windows have the same caption: the file each process runs
+# tells them apart.
+for b in "${builds[@]}"; do wexe[$b]=$("$loader" winepath -w "${exe[$b]}" 2>/dev/null | tr -d '\r'); done
 
 started=()
 cleanup() {
@@ -106,43 +138,67 @@ xdotool mousemove $still_x $y
 "$loader" reg delete 'HKCU\Software\ravlin' /f >/dev/null 2>&1 || true
 "$loader" reg add 'HKCU\Software\ravlin\Options' /v Style /d 2 /f >/dev/null 2>&1
 
-# launch: starts ravlin (its pid in rpid) and puts the seconds from the
-# start to its visible window in start_s.
+# launch <build>: starts that ravlin, the only one open (its pid in pid[]),
+# and appends the seconds from the start to its visible window to starts[].
 launch() {
   local line t0 t1 out
   coproc WATCH { exec "$loader" "$tool" watch Ravlin 30000 2>/dev/null; }
   exec {out}<&"${WATCH[0]}"
   read -r line <&"$out"
   t0=$(date +%s.%N)
-  "$loader" "$ravlin" </dev/null >/dev/null 2>&1 &
-  rpid=$!
-  started+=("$rpid")
-  read -r t1 <&"$out" || { echo "ravlin showed no window" >&2; exit 1; }
+  "$loader" "${exe[$1]}" </dev/null >/dev/null 2>&1 &
+  pid[$1]=$!
+  started+=("${pid[$1]}")
+  read -r t1 <&"$out" || { echo "ravlin ($1) showed no window" >&2; exit 1; }
   exec {out}<&-
   wait "$WATCH_PID" 2>/dev/null || true
-  start_s=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')
+  starts[$1]+=" $(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')"
 }
-close_ravlin() {
-  "$loader" "$bin/winprobe.exe" post Ravlin 0 0x10 0 0 >/dev/null 2>&1 || true  # WM_CLOSE
-  for _ in $(seq 150); do kill -0 "$rpid" 2>/dev/null || break; sleep 0.1; done
-  wait "$rpid" 2>/dev/null || true
+close_ravlin() {  # <build>
+  "$loader" "$tool" close Ravlin "${wexe[$1]}" >/dev/null 2>&1 || true
+  for _ in $(seq 150); do kill -0 "${pid[$1]}" 2>/dev/null || break; sleep 0.1; done
+  wait "${pid[$1]}" 2>/dev/null || true
+}
+# use <build>: gives that ravlin the keyboard, which F2 goes to.
+front=
+use() {
+  [ "$front" = "$1" ] && return
+  "$loader" "$tool" front Ravlin "${wexe[$1]}" 30000 2>/dev/null || { echo "ravlin ($1) has no window" >&2; exit 1; }
+  front=$1
+}
+# in_turn <n>: the builds, the n-th time in the reverse order of the
+# (n-1)-th, so that neither always follows the same window.
+in_turn() {
+  local k
+  if (($1 % 2)); then for ((k = ${#builds[@]} - 1; k >= 0; k--)); do echo "${builds[k]}"; done
+  else printf '%s\n' "${builds[@]}"; fi
 }
 
-echo "Start to window (one start to warm up, then $reps)"
-launch
-close_ravlin
+echo "Start to window (one start of each build to warm up, then $reps)"
+for b in "${builds[@]}"; do
+  launch "$b"
+  close_ravlin "$b"
+done
 starts=()
 for i in $(seq "$reps"); do
-  launch
-  starts+=("$start_s")
-  close_ravlin
+  for b in $(in_turn "$i"); do
+    launch "$b"
+    close_ravlin "$b"
+  done
 done
 
-launch
+counted=()
+for b in "${builds[@]}"; do
+  "$loader" "${exe[$b]}" </dev/null >/dev/null 2>&1 &
+  pid[$b]=$!
+  started+=("${pid[$b]}")
+  counted+=("${pid[$b]}")
+  use "$b"
+done
 sleep 2
 server=$(server_pid) || { echo "no wineserver for $WINEPREFIX" >&2; exit 1; }
 xvfb=$(cat "$wdir/xvfb.pid")
-counted=("$rpid" "$ticker" "$server" "$xvfb")
+counted+=("$ticker" "$server" "$xvfb")
 
 coproc FLOOR { exec "$loader" "$tool" floor 2>/dev/null; }
 floor_pid=$FLOOR_PID
@@ -183,33 +239,36 @@ toggle() {  # <key>: switches a sampler and lets the switch itself pass
   xdotool key "$1"
   sleep 0.5
 }
+# one_slice <pointer> <n>: the n-th slice of each window with the pointer
+# still or moving.
+one_slice() {
+  local b
+  add "idle_$1" "$(window "$slice" "${counted[@]}")"
+  for b in $(in_turn "$2"); do
+    use "$b"
+    toggle F2
+    add "$1_$b" "$(window "$slice" "${counted[@]}")"
+    toggle F2
+  done
+  toggle F9
+  add "sample_$1" "$(window "$slice" "${counted[@]}")"
+  toggle F9
+}
+# The windows of one slice, and the seconds the switches between them may
+# take, the keyboard's moves from one build to the other among them.
+nwin=$((2 + ${#builds[@]}))
+switch_s=$((4 * ${#builds[@]}))
 
 results=()
 for i in $(seq "$reps"); do
-  echo "Repetition $i of $reps: $slices slices each of idle, ravlin and sample-only, pointer still and moving; the floor"
+  echo "Repetition $i of $reps: $slices slices each of idle, ravlin (${builds[*]}) and sample-only, pointer still and moving; the floor"
   cpu=() wall=()
   xdotool mousemove $still_x $y
   sleep 1
-  for _ in $(seq "$slices"); do
-    add idle_still "$(window "$slice" "${counted[@]}")"
-    toggle F2
-    add still "$(window "$slice" "${counted[@]}")"
-    toggle F2
-    toggle F9
-    add sample_still "$(window "$slice" "${counted[@]}")"
-    toggle F9
-  done
-  motion $((3 * secs + 4 * slices + 10))
+  for j in $(seq "$slices"); do one_slice still "$j"; done
+  motion $((nwin * secs + switch_s * slices + 10))
   sleep 1
-  for _ in $(seq "$slices"); do
-    add idle_moving "$(window "$slice" "${counted[@]}")"
-    toggle F2
-    add moving "$(window "$slice" "${counted[@]}")"
-    toggle F2
-    toggle F9
-    add sample_moving "$(window "$slice" "${counted[@]}")"
-    toggle F9
-  done
+  for j in $(seq "$slices"); do one_slice moving "$j"; done
   kill "$mover" 2>/dev/null || true
   wait "$mover" 2>/dev/null || true
   xdotool mousemove $still_x $y
@@ -230,28 +289,43 @@ for i in $(seq "$reps"); do
     add idle_floor "$(window "$(awk -v n=$((t1 - t0)) 'BEGIN { printf "%.2f", n / 1e9 }')" "${floor_pids[@]}")"
   done
   row="$calls"
-  for k in floor idle_floor idle_still still sample_still idle_moving moving sample_moving; do row+=" ${cpu[$k]} ${wall[$k]}"; done
+  for k in floor idle_floor idle_still sample_still idle_moving sample_moving; do row+=" ${cpu[$k]} ${wall[$k]}"; done
+  for b in "${builds[@]}"; do
+    for k in "still_$b" "moving_$b"; do row+=" ${cpu[$k]} ${wall[$k]}"; done
+  done
   results+=("$row")
 done
 
-# The tick still samples what it should.
-xdotool mousemove $still_x $y key F2
-sleep 0.5
-xdotool key F2
-sleep 0.3
-shown=$("$loader" "$bin/winprobe.exe" text Ravlin class:Edit 2>/dev/null | tr -d '\r')
-[ "$shown" = "$still_text" ] || echo "WARNING: ravlin shows '$shown' where the pointer is over $still_text" >&2
-rss_kib=$(awk '/^VmRSS/ { print $2 }' "/proc/$rpid/status")
+# Each tick still samples what it should. The Ravlin that has the keyboard
+# is the first of that caption from the top, where winprobe looks.
+xdotool mousemove $still_x $y
+builds_arg=()
+for b in "${builds[@]}"; do
+  use "$b"
+  xdotool key F2
+  sleep 0.5
+  xdotool key F2
+  sleep 0.3
+  shown=$("$loader" "$bin/winprobe.exe" text Ravlin class:Edit 2>/dev/null | tr -d '\r')
+  [ "$shown" = "$still_text" ] || echo "WARNING: ravlin ($b) shows '$shown' where the pointer is over $still_text" >&2
+  rss_kib=$(awk '/^VmRSS/ { print $2 }' "/proc/${pid[$b]}/status")
+  builds_arg+=("$b" "${exe[$b]}" "$rss_kib" "${starts[$b]# }" "$(stat -c %s "${exe[$b]}")")
+done
 
 sizes=()
 for p in "${programs[@]}"; do
-  sizes+=("$(basename "$p") $(stat -c %s "$root/build/i686/$p.exe") $(stat -c %s "$bin/$p.exe")")
+  i686=$root/build/i686/$p.exe
+  sizes+=("$(basename "$p") $([ -f "$i686" ] && stat -c %s "$i686" || echo -) $(stat -c %s "$bin/$p.exe")")
 done
 
-python3 - "$reps" "$secs" "$rss_kib" "${starts[*]}" "$arch" "$ravlin" "${results[@]}" -- "${sizes[@]}" <<'EOF'
+python3 - "$reps" "$secs" "$arch" "${#builds[@]}" "${builds_arg[@]}" "${results[@]}" -- "${sizes[@]}" <<'EOF'
 import statistics, sys
-reps, secs, rss_kib, starts, arch, exe = sys.argv[1:7]
-rest = sys.argv[7:]
+reps, secs, arch, nbuilds = sys.argv[1:5]
+nbuilds = int(nbuilds)
+rest = sys.argv[5:]
+builds = [rest[k:k + 5] for k in range(0, 5 * nbuilds, 5)]
+names = [b[0] for b in builds]
+rest = rest[5 * nbuilds:]
 sep = rest.index("--")
 rows, sizes = rest[:sep], rest[sep + 1:]
 
@@ -262,42 +336,69 @@ def per_tick(busy, *idle):
     rate = sum(c for c, _ in idle) / sum(w for _, w in idle)
     return (bc - rate * bw) / (bw / 1e8)
 
-floor, still, moving, sample_still, sample_moving = [], [], [], [], []
+floor, sample_still, sample_moving = [], [], []
+still, moving = {n: [] for n in names}, {n: [] for n in names}
 for r in rows:
     v = [int(x) for x in r.split()]
-    calls, pairs = v[0], [(v[k], v[k + 1]) for k in range(1, 17, 2)]
-    fb, fi, i_s, o_s, t_s, i_m, o_m, t_m = pairs
+    calls, pairs = v[0], [(v[k], v[k + 1]) for k in range(1, len(v), 2)]
+    fb, fi, i_s, t_s, i_m, t_m = pairs[:6]
     floor.append((fb[0] - fi[0] * fb[1] / fi[1]) / calls)
-    still.append(per_tick(o_s, i_s))
     sample_still.append(per_tick(t_s, i_s))
-    moving.append(per_tick(o_m, i_m))
     sample_moving.append(per_tick(t_m, i_m))
+    for k, n in enumerate(names):
+        o_s, o_m = pairs[6 + 2 * k:8 + 2 * k]
+        still[n].append(per_tick(o_s, i_s))
+        moving[n].append(per_tick(o_m, i_m))
 
 def span(xs, fmt, unit=""):
     return f"{fmt(statistics.median(xs))}{unit} [{fmt(min(xs))}–{fmt(max(xs))}]"
 
 ms = lambda ns: f"{ns / 1e6:.2f}"
 ratio = lambda x: f"{x:.1f}"
+seconds = lambda s: f"{s:.2f}"
+kb = lambda n: "–" if n == "-" else f"{int(n) / 1000:.0f} KB"
 print()
 print(f"ravlin benchmark, {arch} build under Wine: {reps} × {secs} s windows, median [min–max];")
-print(f"ravlin measured: {exe}")
+if len(names) == 1:
+    print(f"ravlin measured: {builds[0][1]}")
+else:
+    for name, exe, *_ in builds:
+        print(f"ravlin measured as {name}: {exe}")
+    print("the floor and the sample-only ticks are measured once and divide both builds' figures;")
 print("each ratio divides a repetition's figure by that of the same repetition.")
 print()
 def ratios(xs, base):
     return span([x / b for x, b in zip(xs, base)], ratio)
 
-print("| measure | CPU per call or tick | ÷ floor | ÷ sample-only tick, same pointer |")
-print("|---|---|---|---|")
-print(f"| floor: the bare sample calls in a loop | {span(floor, ms, ' ms')} | 1 | |")
-for name, xs, base in (("sample-only tick of a bare window, pointer still", sample_still, None),
-                       ("sample-only tick of a bare window, pointer moving", sample_moving, None),
-                       ("ravlin, pointer still (colour unchanged)", still, sample_still),
+# One column of each kind per build; a figure both builds share sits in the
+# last one (this tree's), the others left empty.
+groups = ("CPU per call or tick", "÷ floor", "÷ sample-only tick, same pointer")
+def row(name, *groups_values):
+    cells = [name]
+    for g in groups_values:
+        cells += g if isinstance(g, list) else [""] * (len(names) - 1) + [g]
+    print("| " + " | ".join(cells) + " |")
+
+heads = [g if len(names) == 1 else f"{g}, {n}" for g in groups for n in names]
+print("| " + " | ".join(["measure"] + heads) + " |")
+print("|" + "---|" * (1 + len(heads)))
+row("floor: the bare sample calls in a loop", span(floor, ms, " ms"), "1", "")
+for name, xs in (("sample-only tick of a bare window, pointer still", sample_still),
+                 ("sample-only tick of a bare window, pointer moving", sample_moving)):
+    row(name, span(xs, ms, " ms"), ratios(xs, floor), "1")
+for name, xs, base in (("ravlin, pointer still (colour unchanged)", still, sample_still),
                        ("ravlin, pointer moving (new colour every tick)", moving, sample_moving)):
-    print(f"| {name} | {span(xs, ms, ' ms')} | {ratios(xs, floor)} | {ratios(xs, base) if base else 1} |")
-st = [float(s) for s in starts.split()]
-print(f"| ravlin resident memory | {int(rss_kib) / 1024:.1f} MiB | | |")
-print(f"| ravlin start to window (warm) | {span(st, lambda s: f'{s:.2f}', ' s')} | | |")
+    row(name, [span(xs[n], ms, " ms") for n in names], [ratios(xs[n], floor) for n in names],
+        [ratios(xs[n], base) for n in names])
+row("ravlin resident memory", [f"{int(b[2]) / 1024:.1f} MiB" for b in builds], "", "")
+row("ravlin start to window (warm)", [span([float(x) for x in b[3].split()], seconds, " s") for b in builds], "", "")
 for s in sizes:
     name, a, b = s.split()
-    print(f"| {name}.exe size, i686 / x86_64 | {int(a) / 1000:.0f} KB / {int(b) / 1000:.0f} KB | | |")
+    size = f"{kb(a)} / {kb(b)}"
+    if name == "ravlin" and len(names) > 1:
+        # Of the other build only the ravlin.exe measured is at hand.
+        other = lambda n: f"{kb(n)} / –" if arch == "i686" else f"– / {kb(n)}"
+        row(f"{name}.exe size, i686 / x86_64", [other(bd[4]) for bd in builds[:-1]] + [size], "", "")
+    else:
+        row(f"{name}.exe size, i686 / x86_64", size, "", "")
 EOF

@@ -1,5 +1,6 @@
 // The Windows side of scripts/bench.sh: the floor it divides by, the scenery
-// the pointer moves over, and the stopwatch for ravlin's start.
+// the pointer moves over, the stopwatch for ravlin's start, and the hand that
+// gives the keyboard to one of two ravlins.
 //   benchtool floor                 reads "go <ms>" lines on stdin; for each,
 //                                   runs the bare sample calls for about that
 //                                   long and answers "done <count>"; ends on EOF
@@ -13,7 +14,17 @@
 //   benchtool watch <caption> [ms]  says "ready", then prints the wall-clock
 //                                   time (Unix seconds) at which a visible
 //                                   window with the caption first shows
+//   benchtool front <caption> <image> [ms]
+//                                   waits for a visible window with the caption
+//                                   whose process runs <image> (a Windows path),
+//                                   makes it the foreground window, and waits
+//                                   until it is
+//   benchtool close <caption> <image>
+//                                   posts WM_CLOSE to that window
+// Two builds of one program show windows of the same caption side by side;
+// front and close tell them apart by the file each process runs.
 #include <windows.h>
+#include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -140,6 +151,56 @@ int watch(const char* caption, DWORD ms) {
     return 0;
 }
 
+struct Wanted {
+    const char* caption;
+    const char* image;
+    HWND found;
+};
+
+BOOL CALLBACK matchWindow(HWND w, LPARAM lp) {
+    auto& want = *reinterpret_cast<Wanted*>(lp);
+    char text[256] = {};
+    if (!IsWindowVisible(w) || !GetWindowTextA(w, text, sizeof text) || std::strcmp(text, want.caption)) return TRUE;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+    if (!process) return TRUE;
+    char image[MAX_PATH] = {};
+    const bool same = GetModuleFileNameExA(process, nullptr, image, sizeof image) && !lstrcmpiA(image, want.image);
+    CloseHandle(process);
+    if (!same) return TRUE;
+    want.found = w;
+    return FALSE;
+}
+
+HWND findOf(const char* caption, const char* image) {
+    Wanted want{caption, image, nullptr};
+    EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&want));
+    return want.found;
+}
+
+int front(const char* caption, const char* image, DWORD ms) {
+    const DWORD start = GetTickCount();
+    HWND w = nullptr;
+    while (!(w = findOf(caption, image))) {
+        if (GetTickCount() - start > ms) return 1;
+        Sleep(20);
+    }
+    // The window's own thread carries out the activation: only once it has
+    // does the keyboard reach it.
+    SetForegroundWindow(w);
+    while (GetForegroundWindow() != w) {
+        if (GetTickCount() - start > ms) return 1;
+        Sleep(10);
+    }
+    return 0;
+}
+
+int closeWindow(const char* caption, const char* image) {
+    HWND w = findOf(caption, image);
+    return w && PostMessageA(w, WM_CLOSE, 0, 0) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,6 +212,11 @@ int main(int argc, char** argv) {
         return windowLoop("BenchTicker", "BenchTicker", tickerProc, 0, 740, 40, 20);
     if (argc >= 3 && !std::strcmp(argv[1], "watch"))
         return watch(argv[2], argc > 3 ? static_cast<DWORD>(std::atol(argv[3])) : 20000);
-    std::fprintf(stderr, "usage: benchtool floor | gradient x y w h | ticker | watch <caption> [ms]\n");
+    if (argc >= 4 && !std::strcmp(argv[1], "front"))
+        return front(argv[2], argv[3], argc > 4 ? static_cast<DWORD>(std::atol(argv[4])) : 10000);
+    if (argc >= 4 && !std::strcmp(argv[1], "close")) return closeWindow(argv[2], argv[3]);
+    std::fprintf(stderr,
+                 "usage: benchtool floor | gradient x y w h | ticker | watch <caption> [ms]\n"
+                 "       | front <caption> <image> [ms] | close <caption> <image>\n");
     return 2;
 }
