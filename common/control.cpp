@@ -251,6 +251,14 @@ void Control::fitToContent() {
         w += 2 * metricAt(SM_CXBORDER, form_.dpi());
         h += 2 * metricAt(SM_CYBORDER, form_.dpi());
     }
+    // A label aligned right stays flush with the right edge its table gives
+    // it, so that its text ends where the layout has it end; any other keeps
+    // its left edge.
+    if (spec_.kind == Kind::Label && spec_.align == Align::Right) {
+        const int right = form_.pixels(spec_.left + spec_.width);
+        SetWindowPos(hwnd_, nullptr, right - w, rectInParent(hwnd_).top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
     SetWindowPos(hwnd_, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

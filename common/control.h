@@ -39,7 +39,8 @@ struct ControlSpec {
     COLORREF back = kDefaultColor;
     Align align = Align::Left;
     bool wordWrap = false;   // labels
-    bool autoSize = false;   // labels: width and height follow the text; pictures: their picture
+    bool autoSize = false;   // labels: width and height follow the text (aligned right: flush
+                             // right); pictures: their picture
     bool border = false;     // labels, pictures, images: single-line border
     bool link = false;       // labels: a Tab stop that Enter and Space click, like the mouse
     bool graphical = false;  // check boxes drawn as a push button that stays down

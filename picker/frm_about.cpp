@@ -2,7 +2,6 @@
 
 #include "effects.h"
 #include "module_path.h"
-#include "monitors.h"
 #include "mouse_hook.h"
 #include "resource.h"
 #include "system_calls.h"
@@ -50,7 +49,9 @@ const ControlSpec kControls[] = {
 ui::FormSpec aboutFormSpec() {
     return ui::FormSpec{.caption = "About MyApp", .clientWidth = FrmAbout::kClientWidth,
                         .clientHeight = FrmAbout::kClientHeight, .border = ui::Border::FixedDialog,
-                        .minMaxBoxes = false, .taskbarButton = false, .iconResource = IDI_RAVLIN};
+                        .minMaxBoxes = false, .taskbarButton = false, .iconResource = IDI_RAVLIN,
+                        // on the work area of the opener's monitor, never across two
+                        .placement = ui::Placement::CentreScreen};
 }
 
 
@@ -160,8 +161,6 @@ void FrmAbout::Form_Load() {
     setCaption(std::string("About ") + kAppTitle);
     if (const auto v = fileVersion(util::modulePath())) control(lblVersion).setText("Version " + versionText(*v));
     control(lblTitle).setText(kAppTitle);
-    // On the monitor of the window it belongs to, never across two.
-    monitors::centreOnMonitorOf(hwnd(), opener_.hwnd());
     SetOnTop(hwnd());
 }
 

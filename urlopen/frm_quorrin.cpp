@@ -34,20 +34,6 @@ ui::FormSpec formSpec() {
                         .iconResource = IDI_QUORRIN, .placement = ui::Placement::WindowsDefault};
 }
 
-// Sizing a label to its text keeps its left edge. The right-aligned labels
-// are laid out flush against the window's right margin, and their own texts
-// are narrower than the room they were given; they keep their right edge so
-// that they stay flush there.
-void keepRightEdge(ui::Control& label) {
-    const ControlSpec& s = label.spec();
-    const ui::Form& form = label.form();
-    RECT r{};
-    GetWindowRect(label.hwnd(), &r);
-    const int right = form.pixels(s.left + s.width);
-    SetWindowPos(label.hwnd(), nullptr, right - (r.right - r.left), form.pixels(s.top), 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 }  // namespace
 
 std::string instructionText(std::string_view address) {
@@ -61,11 +47,6 @@ FrmQuorrin::FrmQuorrin() : ui::Form(formSpec()) {}
 
 void FrmQuorrin::Form_Load() {
     create(kControls);
-    onDpiChanged = [this] {
-        keepRightEdge(control(Label2));
-        keepRightEdge(control(Label3));
-    };
-    onDpiChanged();
     control(URL).onClick = [this] { URL_Click(); };
 }
 
