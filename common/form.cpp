@@ -272,8 +272,10 @@ void Form::setWindowIcons() {
 void Form::applyDpi(int dpi, const POINT* at) {
     dpi_ = dpi;
     changingDpi_ = true;
-    // A minimised or maximised window keeps the place the system gives it.
-    if (!IsIconic(hwnd_) && !IsZoomed(hwnd_)) {
+    // A minimised or maximised window keeps the place the system gives it,
+    // and takes its size for the new DPI when it is restored.
+    frameStale_ = IsIconic(hwnd_) || IsZoomed(hwnd_);
+    if (!frameStale_) {
         const SIZE s = frameSizeAt(dpi_);
         UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
         if (!at) flags |= SWP_NOMOVE;
@@ -447,6 +449,14 @@ LRESULT Form::handle(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_WINDOWPOSCHANGED:
+        if (frameStale_ && !changingDpi_ && !IsIconic(hwnd_) && !IsZoomed(hwnd_)) {
+            frameStale_ = false;
+            changingDpi_ = true;
+            const SIZE s = frameSizeAt(dpi_);
+            SetWindowPos(hwnd_, nullptr, 0, 0, s.cx, s.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            fitClientToTable();
+            changingDpi_ = false;
+        }
         // A system that moves the form to a monitor of another DPI without
         // telling it (some do, for windows placed by code) is caught here.
         if (!changingDpi_ && !controls_.empty()) {

@@ -149,6 +149,7 @@ private:
     std::vector<Shape> shapes_;
     int dpi_ = 96;
     bool changingDpi_ = false;
+    bool frameStale_ = false;  // the DPI changed while minimised or maximised
     HMONITOR monitor_ = nullptr;
     // Set when the program or the user gave the frame a size of its own.
     std::optional<double> outerWidth_, outerHeight_;

@@ -597,6 +597,26 @@ TEST_F(MainWindow, ADraggedSizeIsKeptAtAnotherDpi) {
     }
 }
 
+// A window minimised or maximised when its DPI changes takes its size for
+// the new DPI when it is restored.
+TEST_F(MainWindow, ARestoredWindowHasItsSizeForTheDpiItChangedToWhileMinimisedOrMaximised) {
+    const int high = testing_support::kHighDpi;
+    for (const int show : {SW_SHOWMINNOACTIVE, SW_MAXIMIZE}) {
+        SCOPED_TRACE(show);
+        start();
+        ShowWindow(form->hwnd(), show);
+        settle();
+        testing_support::sendDpiChanged(*form, high);
+        ShowWindow(form->hwnd(), SW_RESTORE);
+        settle();
+        const RECT r = frame();
+        EXPECT_EQ(r.right - r.left, ui::toPixels(FrmMain::kCompactWidth, high));
+        EXPECT_EQ(r.bottom - r.top, ui::toPixels(FrmMain::kCompactHeight, high));
+        testing_support::expectLaidOutAt(*form, kRows, high, testing_support::ClientSize::OwnSize);
+        form.reset();
+    }
+}
+
 // The etched rule is drawn at the window's DPI, not the system's.
 TEST_F(MainWindow, TheRuleIsDrawnAtTheNewDpi) {
     start();
