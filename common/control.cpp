@@ -1,5 +1,6 @@
 #include "control.h"
 
+#include "checks.h"
 #include "form.h"
 #include "handler_failures.h"
 #include "window_classes.h"
@@ -89,11 +90,10 @@ void Control::create(bool startsGroup) {
     if (spec_.border && isOwnClass(spec_.kind)) style |= WS_BORDER;
     if (!spec_.enabled) style |= WS_DISABLED;
 
-    hwnd_ = CreateWindowExA(ex, cls, spec_.caption, style, form_.pixels(spec_.left),
-                            form_.pixels(spec_.top), form_.pixels(spec_.width), form_.pixels(spec_.height),
-                            form_.hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec_.id)),
-                            instance(), this);
-    if (!hwnd_) throw std::runtime_error("control creation failed");
+    hwnd_ = check(CreateWindowExA(ex, cls, spec_.caption, style, form_.pixels(spec_.left), form_.pixels(spec_.top),
+                                  form_.pixels(spec_.width), form_.pixels(spec_.height), form_.hwnd(),
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec_.id)), instance(), this),
+                  "CreateWindowExA", "the control", spec_.caption);
     if (!isOwnClass(spec_.kind)) SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 
     font_ = form_.fontFor(spec_.font);

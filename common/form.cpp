@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "checks.h"
 #include "handler_failures.h"
 #include "monitors.h"
 #include "window_classes.h"
@@ -65,16 +66,30 @@ HFONT Form::fontFor(const FontSpec& f) {
     HFONT h = CreateFontA(height, 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, f.italic, f.underline, FALSE,
                           f.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                           DEFAULT_PITCH | FF_DONTCARE, face);
+    if (!h) {
+        // Text in the system's font is still text; the next layout tries again.
+        fellBack("CreateFontA", "the font", face ? face : "", "the system's GUI font");
+        return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    }
     fonts_.push_back({key, dpi_, util::UniqueFont(h)});
     return h;
 }
 
 HANDLE Form::image(int resource, UINT type, int cx, int cy) {
     for (auto& cached : images_)
-        if (cached.resource == resource && cached.type == type && cached.cx == cx && cached.cy == cy)
+        if (cached.resource == resource && cached.type == type && cached.cx == cx && cached.cy == cy) {
+            cached.dpi = dpi_;
             return cached.icon ? static_cast<HANDLE>(cached.icon.get()) : static_cast<HANDLE>(cached.cursor.get());
+        }
     HANDLE h = LoadImageA(instance(), MAKEINTRESOURCEA(resource), type, cx, cy, 0);
-    CachedImage entry{resource, type, cx, cy, {}, {}};
+    if (!h) {
+        // A window without its picture, or with the standard pointer, still
+        // works; the next layout tries again.
+        fellBack("LoadImageA", type == IMAGE_CURSOR ? "the pointer" : "the picture", std::to_string(resource),
+                 type == IMAGE_CURSOR ? "the standard pointer" : "no picture");
+        return nullptr;
+    }
+    CachedImage entry{resource, type, cx, cy, dpi_, {}, {}};
     if (type == IMAGE_CURSOR)
         entry.cursor.reset(static_cast<HCURSOR>(h));
     else
@@ -89,6 +104,7 @@ HBRUSH Form::backBrush() {
 }
 
 void Form::create(std::span<const ControlSpec> controls, HWND owner) {
+    retired_.clear();
     registerClasses();
     DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
     DWORD ex = 0;
@@ -104,7 +120,12 @@ void Form::create(std::span<const ControlSpec> controls, HWND owner) {
     if (!spec_.taskbarButton && !owner) owner = hiddenOwner();
     if (spec_.taskbarButton && !owner) ex |= WS_EX_APPWINDOW;
 
-    HMENU menu = spec_.menuResource ? LoadMenuA(instance(), MAKEINTRESOURCEA(spec_.menuResource)) : nullptr;
+    // The window owns its menu once it exists; until then, this does.
+    util::UniqueMenu menuOwner;
+    if (spec_.menuResource)
+        menuOwner.reset(check(LoadMenuA(instance(), MAKEINTRESOURCEA(spec_.menuResource)), "LoadMenuA",
+                              "the menu of the window", spec_.caption));
+    HMENU menu = menuOwner.get();
     // Made at the system's DPI first: which monitor, and so which DPI, the
     // window gets is known only once it exists.
     dpi_ = screenDpi(LOGPIXELSY);
@@ -115,9 +136,10 @@ void Form::create(std::span<const ControlSpec> controls, HWND owner) {
         x = toPixelsX(spec_.left);
         y = toPixelsY(spec_.top);
     }
-    hwnd_ = CreateWindowExA(ex, kFormClass, spec_.caption, style, x, y, r.right - r.left,
-                            r.bottom - r.top, owner, menu, instance(), this);
-    if (!hwnd_) throw std::runtime_error("form creation failed");
+    hwnd_ = check(CreateWindowExA(ex, kFormClass, spec_.caption, style, x, y, r.right - r.left, r.bottom - r.top,
+                                  owner, menu, instance(), this),
+                  "CreateWindowExA", "the window", spec_.caption);
+    menuOwner.release();
     monitor_ = MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST);
     if (const int own = dpiOf(hwnd_); own != dpi_) {
         dpi_ = own;
@@ -290,6 +312,19 @@ void Form::applyDpi(int dpi, const POINT* at) {
     changingDpi_ = false;
     InvalidateRect(hwnd_, nullptr, TRUE);
     if (onDpiChanged) onDpiChanged();
+    // Only the pictures asked for at this DPI are in use now; the program's
+    // own layout above has had its chance to ask for its own again.
+    std::erase_if(images_, [&](const CachedImage& i) { return i.dpi != dpi_; });
+}
+
+void Form::retireControls() {
+    // A control's handler may be what destroyed the form (a popup menu it
+    // opened may still be returning into it): its object lives on, without a
+    // window, until the form is made again or goes.
+    for (auto& c : controls_) c->hwnd_ = nullptr;
+    retired_.insert(retired_.end(), std::make_move_iterator(controls_.begin()),
+                    std::make_move_iterator(controls_.end()));
+    controls_.clear();
 }
 
 void Form::addShape(const Shape& s) {
@@ -438,11 +473,19 @@ LRESULT Form::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case kGetDpiScaledSize: {
         // The system asks before a move to a monitor of another DPI; the
         // answer is the size the form will take there, so that the
-        // rectangle it then suggests is exact.
+        // rectangle it then suggests is exact. No answer for a DPI that is
+        // none: the system then scales as it would for any window.
+        if (!plausibleDpi(LOWORD(wp)) || !lp) return FALSE;
         *reinterpret_cast<SIZE*>(lp) = frameSizeAt(LOWORD(wp));
         return TRUE;
     }
     case kDpiChanged: {
+        // A DPI that no monitor has comes from a stray message: ignored.
+        if (!plausibleDpi(LOWORD(wp))) return 0;
+        if (!lp) {
+            applyDpi(LOWORD(wp), nullptr);
+            return 0;
+        }
         const auto* suggested = reinterpret_cast<const RECT*>(lp);
         const POINT at{suggested->left, suggested->top};
         applyDpi(LOWORD(wp), &at);
@@ -505,7 +548,7 @@ LRESULT CALLBACK formProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (!f) return DefWindowProcA(wnd, msg, wp, lp);
     if (msg == WM_NCDESTROY) {
         SetWindowLongPtrA(wnd, GWLP_USERDATA, 0);
-        f->controls_.clear();
+        f->retireControls();
         f->hwnd_ = nullptr;
         return DefWindowProcA(wnd, msg, wp, lp);
     }

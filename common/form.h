@@ -140,11 +140,13 @@ private:
     // suggested top left corner, where one is given.
     void applyDpi(int dpi, const POINT* at);
     void fitClientToTable();
+    void retireControls();
     void setWindowIcons();
 
     FormSpec spec_;
     HWND hwnd_ = nullptr;
     std::vector<std::unique_ptr<Control>> controls_;
+    std::vector<std::unique_ptr<Control>> retired_;  // of a window destroyed
     std::vector<std::unique_ptr<Timer>> timers_;
     std::vector<Shape> shapes_;
     int dpi_ = 96;
@@ -164,6 +166,7 @@ private:
         int resource;
         UINT type;
         int cx, cy;
+        int dpi;  // the form's DPI when it was last asked for
         util::UniqueIcon icon;
         util::UniqueCursor cursor;
     };

@@ -31,6 +31,17 @@ bool usable(const RECT& window, std::span<const WorkArea> areas, int grab);
 // on the primary monitor's work area (the first area when none is marked).
 RECT usablePlace(const RECT& window, std::span<const WorkArea> areas, int grab);
 
+// Whether the window's caption bar (its whole width, `caption` pixels down
+// from its top) lies wholly on the work areas, be it on one or across two.
+bool captionShown(const RECT& window, int caption, std::span<const WorkArea> areas);
+
+// Where a window restored to a stored place goes so that its caption bar can
+// be seen and grabbed: a place where it is kept exactly; one where it is
+// partly off moves down and in, no further than needed, onto the work area
+// of the monitor the window shares most with (its left edge on the area's
+// where it is wider); one on no monitor at all is centred on the primary one.
+RECT placeWithCaptionShown(const RECT& window, int caption, std::span<const WorkArea> areas);
+
 // The work area of the monitor the window is on (the nearest one, when the
 // window is on none).
 RECT workAreaOf(HWND window);

@@ -3,6 +3,7 @@
 // header of its own; this one brings them all.
 #pragma once
 
+#include "checks.h"
 #include "control.h"
 #include "form.h"
 #include "handler_failures.h"

@@ -10,7 +10,7 @@ namespace ui {
 int screenDpi(int index) {
     util::WindowDC dc = util::WindowDC::ofClient(nullptr);
     const int dpi = dc ? GetDeviceCaps(dc.get(), index) : 96;
-    return dpi > 0 ? dpi : 96;
+    return plausibleDpi(dpi) ? dpi : 96;
 }
 
 namespace {
@@ -28,7 +28,7 @@ int dpiOf(HWND window) {
     using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
     static const auto getDpiForWindow = user32Entry<GetDpiForWindowFn>("GetDpiForWindow");
     const int dpi = getDpiForWindow && window ? static_cast<int>(getDpiForWindow(window)) : 0;
-    return dpi > 0 ? dpi : screenDpi(LOGPIXELSY);
+    return plausibleDpi(dpi) ? dpi : screenDpi(LOGPIXELSY);
 }
 
 int metricAt(int index, int dpi) {

@@ -7,6 +7,14 @@
 
 namespace ui {
 
+// The DPIs Windows sends and reports, from 50 % to far beyond its largest
+// scale; anything else (0, 1, 65535 from a stray or hostile message) is no
+// DPI and is never laid out at: it would divide by zero or ask for pictures
+// of thousands of pixels.
+constexpr int kMinDpi = 48;
+constexpr int kMaxDpi = 960;
+constexpr bool plausibleDpi(int dpi) { return dpi >= kMinDpi && dpi <= kMaxDpi; }
+
 // The display's dots per inch (LOGPIXELSX or LOGPIXELSY); 96 when unknown.
 // For a per-monitor aware program this is the system's DPI (the main
 // monitor's when the user signed in), the same for every window.

@@ -1,13 +1,23 @@
 #include "window_classes.h"
 
+#include "checks.h"
+
 #include <initializer_list>
 
 namespace ui {
 
+namespace {
+// A class this process registered already (a test's second program, say) is
+// as good as one registered now.
+void registerClass(const WNDCLASSA& wc) {
+    if (!RegisterClassA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        callFailed("RegisterClassA", "the window class", wc.lpszClassName);
+}
+}  // namespace
+
 void registerClasses() {
     static bool done = false;
     if (done) return;
-    done = true;
     WNDCLASSA wc{};
     wc.hInstance = instance();
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
@@ -15,19 +25,20 @@ void registerClasses() {
     wc.lpfnWndProc = formProc;
     wc.lpszClassName = kFormClass;
     wc.style = CS_DBLCLKS;
-    RegisterClassA(&wc);
+    registerClass(wc);
 
     wc.lpfnWndProc = ownControlProc;
     wc.style = CS_DBLCLKS;
     for (const char* name : {kLabelClass, kPictureClass, kImageClass}) {
         wc.lpszClassName = name;
-        RegisterClassA(&wc);
+        registerClass(wc);
     }
 
     wc.lpfnWndProc = DefWindowProcA;
     wc.style = 0;
     wc.lpszClassName = kOwnerClass;
-    RegisterClassA(&wc);
+    registerClass(wc);
+    done = true;
 }
 
 Form* formOf(HWND wnd) {
@@ -43,8 +54,9 @@ HWND hiddenOwner() {
     static HWND owner = nullptr;
     if (!owner || !IsWindow(owner)) {
         registerClasses();
-        owner = CreateWindowExA(0, kOwnerClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                instance(), nullptr);
+        owner = check(CreateWindowExA(0, kOwnerClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance(),
+                                      nullptr),
+                      "CreateWindowExA", "the hidden owner window");
     }
     return owner;
 }

@@ -67,10 +67,6 @@ std::optional<double> storedCoordinate(const std::string& text, double twipsPerP
 
 std::string wholeText(double twips) { return std::to_string(std::lround(twips)); }
 
-// How much of the window must lie on a monitor for it to be found and dragged
-// back: about a caption's height.
-constexpr double kGrabTwips = 300;
-
 }  // namespace
 
 FrmMain::FrmMain(std::string application) : ui::Form(mainFormSpec()), settings_(std::move(application)) {}
@@ -120,9 +116,14 @@ void FrmMain::Form_Load() {
     setLeftTwips(storedCoordinate(get("Left", wholeText(centreLeft)), ui::twipsPerPixelX()).value_or(centreLeft));
     //    A place on no monitor today (one was unplugged, or the desktop
     //    shrank) would leave the window out of reach: it opens centred on the
-    //    main monitor instead, whole. Partly off the screen is the user's choice.
+    //    main monitor instead, whole. One with its caption bar partly off the
+    //    work areas moves down and in until the caption can be seen and
+    //    grabbed; the rest of the window may stay off the screen.
     const RECT wanted = frame();
-    const RECT place = monitors::usablePlace(wanted, monitors::workAreas(), ui::toPixelsY(kGrabTwips));
+    POINT client{0, 0};
+    ClientToScreen(hwnd(), &client);
+    const RECT place =
+        monitors::placeWithCaptionShown(wanted, static_cast<int>(client.y - wanted.top), monitors::workAreas());
     if (place.left != wanted.left || place.top != wanted.top) {
         setTopTwips(ui::toTwipsY(place.top));
         setLeftTwips(ui::toTwipsX(place.left));

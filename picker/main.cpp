@@ -3,7 +3,8 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     picker::FrmMain frmMain;
     frmMain.quitOnDestroy = true;
-    frmMain.Form_Load();
-    frmMain.show();
-    return ui::run();
+    return ui::runProgram("Ravlin", [&] {
+        frmMain.Form_Load();
+        frmMain.show();
+    });
 }

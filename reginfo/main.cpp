@@ -4,7 +4,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     ostrel::Form1 form1;
     form1.quitOnDestroy = true;
-    form1.Form_Load();
-    form1.show();
-    return ui::run();
+    return ui::runProgram("ostrel", [&] {
+        form1.Form_Load();
+        form1.show();
+    });
 }

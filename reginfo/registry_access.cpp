@@ -83,9 +83,10 @@ LONG ReadValueFromKey(HKEY key, const char* valueName, RegistryValue& value,
     } catch (const std::exception&) {
         // Only allocating the buffer or the text can throw (bad_alloc, or
         // length_error past a 32-bit string's limit), and only after calls
-        // that succeeded. Nothing was assigned, so the value is still what it
-        // was; the status is that of the last registry call.
-        return ERROR_SUCCESS;
+        // that succeeded: the value could not be read, and comes back empty
+        // like any other that cannot.
+        value = RegistryValue();
+        return ERROR_NOT_ENOUGH_MEMORY;
     }
 }
 

@@ -110,6 +110,16 @@ void Form1::Form_Load() {
     control(cmdClose).onClick = [this] { cmdClose_Click(); };
     control(cmdUnload).onClick = [this] { cmdUnload_Click(); };
 
+    // Pictures are made again for a new DPI and the old ones freed: the
+    // notification area gets the same picture, made anew.
+    onDpiChanged = [this] {
+        HICON now = grayShown_ ? grayIcon() : iconOf(currentIcon_);
+        if (iconAdded_)
+            setIcon(now);
+        else
+            shownIcon_ = now;
+    };
+
     shownIcon_ = iconOf(0);
     shownTip_ = control(txtTip).text();
     addIcon();
@@ -134,6 +144,7 @@ void Form1::removeIcon() {
 
 void Form1::setIcon(HICON icon) {
     shownIcon_ = icon;
+    grayShown_ = icon == grayIcon();
     notify(NIM_MODIFY, iconRecord(iconOwner(), icon));
 }
 
@@ -215,8 +226,12 @@ void Form1::popupMenuAt(HWND taskbar) {
     // click elsewhere, only while its owner is the foreground window; the
     // message after it lets the menu close properly when the user clicks away.
     effects::current().setForegroundWindow(owner.hwnd());
-    // The command, if any, is posted to the owner and runs after the menu has closed.
-    effects::current().trackPopupMenuEx(popup, TPM_RIGHTALIGN, r.right, r.bottom, owner.hwnd(), &beside);
+    // The command, if any, is posted to the owner and runs after the menu has
+    // closed. The program's end, should it come meanwhile, closes the menu.
+    {
+        ui::MenuQuitWatch watch;
+        effects::current().trackPopupMenuEx(popup, TPM_RIGHTALIGN, r.right, r.bottom, owner.hwnd(), &beside);
+    }
     PostMessageA(owner.hwnd(), WM_NULL, 0, 0);
 }
 

@@ -92,6 +92,7 @@ private:
     bool iconAdded_ = false;
     // What the shell was last told, to tell a re-created taskbar again.
     HICON shownIcon_ = nullptr;
+    bool grayShown_ = false;
     std::string shownTip_;
     UINT taskbarCreated_ = 0;
     std::unique_ptr<Form2> form2_;

@@ -3,6 +3,5 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     tray::Form1 form1;
     form1.quitOnDestroy = true;
-    form1.Form_Load();
-    return ui::run();
+    return ui::runProgram("pellock", [&] { form1.Form_Load(); });
 }

@@ -3,7 +3,8 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     urlopen::FrmQuorrin frmQuorrin;
     frmQuorrin.quitOnDestroy = true;
-    frmQuorrin.Form_Load();
-    frmQuorrin.show();
-    return ui::run();
+    return ui::runProgram("quorrin", [&] {
+        frmQuorrin.Form_Load();
+        frmQuorrin.show();
+    });
 }
