@@ -43,6 +43,40 @@ TEST(MonitorPlaces, CentredKeepsTheSizeAndTheTopLeftOfAWindowTooLarge) {
     }
 }
 
+// A restored window keeps its whole caption bar on the work areas: kept
+// exactly where it is, else moved down and in no further than needed.
+TEST(MonitorPlaces, ARestoredWindowKeepsItsWholeCaptionBarOnTheWorkAreas) {
+    constexpr int kCaption = 30;
+    const struct {
+        const char* what;
+        RECT window, expected;
+        bool shown;
+    } rows[] = {
+        {"whole on the main monitor", {100, 100, 300, 280}, {100, 100, 300, 280}, true},
+        {"caption at the very top", {100, 0, 300, 180}, {100, 0, 300, 180}, true},
+        {"caption across both monitors", {-100, 100, 100, 280}, {-100, 100, 100, 280}, true},
+        {"the window's lower part below the work area", {100, 690, 300, 870}, {100, 690, 300, 870}, true},
+        {"above the top, the caption off the screen", {100, -150, 300, 30}, {100, 0, 300, 180}, false},
+        {"one pixel of the caption above the top", {100, -1, 300, 179}, {100, 0, 300, 180}, false},
+        {"caption on the taskbar", {100, 710, 300, 890}, {100, 698, 300, 878}, false},
+        {"partly off the right edge", {1300, 100, 1500, 280}, {1166, 100, 1366, 280}, false},
+        {"off the right edge and above the top", {1300, -50, 1500, 130}, {1166, 0, 1366, 180}, false},
+        // Left of the main monitor the second one reaches higher: only the
+        // part of the caption above the main monitor's top is off.
+        {"above the main monitor, its left end over the second", {-50, -100, 150, 80}, {0, 0, 200, 180}, false},
+        {"above the second monitor", {-1500, -400, -1300, -220}, {-1500, -312, -1300, -132}, false},
+        {"wider than the monitor it is on", {100, -40, 1600, 100}, {0, 0, 1500, 140}, false},
+        {"on no monitor at all", {3000, 3000, 3200, 3180}, {583, 274, 783, 454}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(monitors::captionShown(row.window, kCaption, kTwo), row.shown);
+        EXPECT_EQ(monitors::placeWithCaptionShown(row.window, kCaption, kTwo), row.expected);
+    }
+    EXPECT_EQ(monitors::placeWithCaptionShown({100, -150, 300, 30}, kCaption, {}), (RECT{100, -150, 300, 30}))
+        << "with no monitor known, nothing moves";
+}
+
 TEST(MonitorPlaces, AStoredPlaceIsKeptWhileEnoughOfItLiesOnSomeMonitor) {
     const struct {
         const char* what;

@@ -1,5 +1,6 @@
 // The window layer under Wine with real windows: geometry in twips at the
 // display's DPI, control events, key preview, dialog keys and timers.
+#include "effects.h"
 #include "test_support.h"
 #include "ui.h"
 
@@ -162,6 +163,12 @@ std::vector<std::string> g_failures;
 
 TEST_F(FormTest, AHandlerThatThrowsIsReportedAndTheFormLivesOn) {
     g_failures.clear();
+    effects::Override seam;
+    int boxes = 0;
+    effects::current().messageBox = [&](HWND, LPCSTR, LPCSTR, UINT) {
+        ++boxes;
+        return IDOK;
+    };
     const auto previous = ui::setFailureReporter([](const char* what) { g_failures.emplace_back(what); });
     int clicks = 0;
     form.control(kOk).onClick = [&] { form.control(9999).setText("no such control"); };
@@ -173,6 +180,7 @@ TEST_F(FormTest, AHandlerThatThrowsIsReportedAndTheFormLivesOn) {
     EXPECT_NE(g_failures[0].find("no such control"), std::string::npos) << g_failures[0];
     EXPECT_NE(g_failures[0].find("Layer test"), std::string::npos) << "the window is named: " << g_failures[0];
     EXPECT_EQ(clicks, 1) << "the form goes on handling messages";
+    EXPECT_EQ(boxes, 1) << "the user is told";
 }
 
 TEST_F(FormTest, SettingAValueFromCodeClicksOnlyOnChange) {
