@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using tray::Form1;
@@ -252,4 +255,101 @@ TEST_F(PopupMenu, TheHiddenOwnerFollowsTheDpiOfItsMonitor) {
         EXPECT_FALSE(IsWindowVisible(owner.hwnd()));
     }
     EXPECT_EQ(testing_support::layoutOf(owner.hwnd()), before) << "the round trip drifted";
+}
+
+// The program ends whenever its main window goes, or WM_QUIT comes, while the
+// menu is open: the menu's own loop would take the quit and drop it, and the
+// program would run on with no window and no icon. Here the system's real
+// menu opens, from the picture box's handler as a release over the icon
+// opens it, and a thread timer acts while it is open.
+namespace {
+
+std::function<void()> g_whileMenuOpen;
+bool g_menuWasShowing = false;
+bool g_guardFired = false;
+
+void CALLBACK actWhileMenuOpen(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    g_menuWasShowing = FindWindowA("#32768", nullptr) != nullptr;
+    if (auto act = std::exchange(g_whileMenuOpen, nullptr)) act();
+}
+
+// Only where the fix is missing: closes the menu and ends the loop with a
+// code of its own, so that the test fails instead of waiting for good.
+void CALLBACK guard(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    g_guardFired = true;
+    EndMenu();
+    PostQuitMessage(99);
+}
+
+}  // namespace
+
+TEST_F(PopupMenu, TheProgramEndsWhenItsMainWindowGoesOrItIsToldToQuitWhileTheMenuIsOpen) {
+    OwnTaskbar own;
+    const struct {
+        const char* what;
+        std::function<void(Form1&)> act;
+        int exitCode;
+        bool iconDeleted;
+    } rows[] = {
+        {"the hidden owner closed", [](Form1& f) { PostMessageA(GetWindow(f.hwnd(), GW_OWNER), WM_CLOSE, 0, 0); },
+         0, true},
+        {"WM_DESTROY sent to the main window", [](Form1& f) { SendMessageA(f.hwnd(), WM_DESTROY, 0, 0); }, 0, true},
+        {"WM_QUIT posted", [](Form1&) { PostQuitMessage(3); }, 3, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        start();
+        form->quitOnDestroy = true;
+        calls.clear();
+        g_menuWasShowing = g_guardFired = false;
+        int menus = 0;
+        effects::current().trackPopupMenuEx = [&](HMENU m, UINT f, int x, int y, HWND o, LPTPMPARAMS p) {
+            ++menus;
+            g_whileMenuOpen = [&] { row.act(*form); };
+            const UINT_PTR act = SetTimer(nullptr, 0, 200, actWhileMenuOpen);
+            const UINT_PTR stop = SetTimer(nullptr, 0, 10000, guard);
+            const BOOL chosen = TrackPopupMenuEx(m, f, x, y, o, p);
+            KillTimer(nullptr, act);
+            KillTimer(nullptr, stop);
+            return chosen;
+        };
+        PostMessageA(picture(), tray::kCallbackMessage, tray::kIconId, WM_RBUTTONUP);
+        // The program's own loop, which must come to its end.
+        const int code = ui::run();
+        EXPECT_EQ(menus, 1);
+        EXPECT_TRUE(g_menuWasShowing) << "the menu was not open when the program was told to end";
+        EXPECT_FALSE(g_guardFired) << "the menu stayed open";
+        EXPECT_EQ(code, row.exitCode);
+        const bool deleted = std::any_of(calls.begin(), calls.end(), [](const auto& c) {
+            return c.message == static_cast<DWORD>(NIM_DELETE);
+        });
+        EXPECT_EQ(deleted, row.iconDeleted);
+        EXPECT_EQ(FindWindowA("#32768", nullptr) && IsWindowVisible(FindWindowA("#32768", nullptr)), FALSE)
+            << "the menu is closed";
+        form.reset();
+        settle();
+    }
+}
+
+// A window destroyed under the handler of one of its controls: the handler
+// returns into a control that still exists, only without a window.
+TEST_F(PopupMenu, AControlWhoseFormIsDestroyedUnderItsHandlerLivesOnWithoutAWindow) {
+    start();
+    ui::Control& pictureBox = form->control(Form1::Picture1);
+    HWND before = pictureBox.hwnd();
+    HWND seenAfter = before;
+    bool ran = false;
+    pictureBox.onMouseDown = [&](const ui::MouseEvent&) {
+        DestroyWindow(form->hwnd());
+        seenAfter = pictureBox.hwnd();
+        ran = true;
+    };
+    PostMessageA(before, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    settle();
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(IsWindow(before));
+    EXPECT_EQ(seenAfter, nullptr);
+    EXPECT_FALSE(form->created());
 }
