@@ -164,39 +164,66 @@ TEST_F(MainWindow, StoredSizeAndStayOnTopApplyAtStart) {
     EXPECT_EQ(store.getString("Window", "Options"), "1");
 }
 
-TEST_F(MainWindow, AStoredPositionOnAMonitorIsKeptAndOneOnNoneOpensWholeOnTheMainMonitor) {
+// A stored place with the whole caption bar on the screen is kept exactly;
+// one with the caption partly off moves down and in until all of it shows;
+// one on no monitor opens centred on the main monitor, whole.
+TEST_F(MainWindow, AStoredPositionKeepsTheCaptionOnTheScreenAndOneOnNoMonitorOpensCentred) {
     RECT area{};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
     const int w = ui::toPixelsX(FrmMain::kCompactWidth), h = ui::toPixelsY(FrmMain::kCompactHeight);
+    const int wideW = ui::toPixelsX(FrmMain::kExpandedWidth), wideH = ui::toPixelsY(FrmMain::kExpandedHeight);
+    enum class Goes { Kept, MovedTo, Centred };
     const struct {
         const char* what;
+        bool expanded;
         int left, top;  // pixels
-        bool kept;
+        Goes goes;
+        int toLeft = 0, toTop = 0;
     } rows[] = {
-        {"whole on the screen", area.left + 7, area.top + 9, true},
-        {"partly off the right edge and above the top, a caption's height left", area.right - 40,
-         area.top - h / 2, true},
-        {"off the right edge but for a sliver", area.right - 5, area.top + 50, false},
-        {"right of and above every monitor", 2000 + area.right, area.top - 100, false},
-        {"far left of and above every monitor", -2000, -2000, false},
+        {"whole on the screen", false, area.left + 7, area.top + 9, Goes::Kept},
+        {"the caption at the top, the rest below the work area", false, area.left + 7, area.bottom - h / 2,
+         Goes::Kept},
+        {"partly off the right edge and above the top", false, area.right - 40, area.top - h / 2, Goes::MovedTo,
+         area.right - w, area.top},
+        {"off the right edge but for a sliver", false, area.right - 5, area.top + 50, Goes::MovedTo, area.right - w,
+         area.top + 50},
+        // Top -2250 and Left 1500 twips: the expanded window's caption above the screen.
+        {"expanded, its caption above the top", true, ui::toPixelsX(1500), ui::toPixelsY(-2250), Goes::MovedTo,
+         ui::toPixelsX(1500), area.top},
+        {"right of and above every monitor", false, 2000 + area.right, area.top - 100, Goes::Centred},
+        {"far left of and above every monitor", false, -2000, -2000, Goes::Centred},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
+        store.setString("Window", row.expanded ? "1" : "0", "Options");
         store.setString("Top", std::to_string(std::lround(ui::toTwipsY(row.top))), "Options");
         store.setString("Left", std::to_string(std::lround(ui::toTwipsX(row.left))), "Options");
         start();
         const RECT r = frame();
-        EXPECT_EQ(r.right - r.left, w);
-        EXPECT_EQ(r.bottom - r.top, h);
-        if (row.kept) {
+        const int ww = row.expanded ? wideW : w, wh = row.expanded ? wideH : h;
+        EXPECT_EQ(r.right - r.left, ww);
+        EXPECT_EQ(r.bottom - r.top, wh);
+        switch (row.goes) {
+        case Goes::Kept:
             EXPECT_EQ(r.left, row.left);
             EXPECT_EQ(r.top, row.top);
-        } else {
-            EXPECT_NEAR(r.left, area.left + (area.right - area.left - w) / 2.0, 1);
-            EXPECT_NEAR(r.top, area.top + (area.bottom - area.top - h) / 2.0, 1);
-            EXPECT_TRUE(r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom)
+            break;
+        case Goes::MovedTo:
+            EXPECT_EQ(r.left, row.toLeft);
+            EXPECT_EQ(r.top, row.toTop);
+            break;
+        case Goes::Centred:
+            EXPECT_NEAR(r.left, area.left + (area.right - area.left - ww) / 2.0, 1);
+            EXPECT_NEAR(r.top, area.top + (area.bottom - area.top - wh) / 2.0, 1);
+            EXPECT_TRUE(r.left >= area.left && r.top >= area.top && r.right <= area.right &&
+                        r.bottom <= area.bottom)
                 << "fully visible";
+            break;
         }
+        POINT client{0, 0};
+        ClientToScreen(form->hwnd(), &client);
+        EXPECT_TRUE(r.left >= area.left && r.right <= area.right && r.top >= area.top && client.y <= area.bottom)
+            << "the whole caption bar shows";
         form.reset();
         testing_support::deleteTree(store.path());
     }
@@ -565,6 +592,86 @@ TEST_F(MainWindow, FollowsTheDpiOfItsMonitor) {
             EXPECT_EQ(GetFocus(), form->control(FrmMain::Text1).hwnd());
         }
         EXPECT_EQ(testing_support::layoutOf(form->hwnd()), before) << "the round trip drifted";
+    }
+}
+
+// A DPI that no monitor has (a stray or hostile message) is ignored: no
+// layout at it, no pictures for it, no size for it; the DPIs at the ends of
+// the range are taken.
+TEST_F(MainWindow, AnImpossibleDpiIsIgnoredAndTheEndsOfTheRangeAreTaken) {
+    start();
+    settle();
+    const int base = form->dpi();
+    const auto before = testing_support::layoutOf(form->hwnd());
+    const auto bigIcon = [&] { return SendMessageA(form->hwnd(), WM_GETICON, ICON_BIG, 0); };
+    const LRESULT icon = bigIcon();
+    for (const int dpi : {0, 1, ui::kMinDpi - 1, ui::kMaxDpi + 1, 0x7fff, 0xffff}) {
+        SCOPED_TRACE(dpi);
+        RECT suggested = frame();
+        SendMessageA(form->hwnd(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        settle();
+        EXPECT_EQ(form->dpi(), base);
+        EXPECT_EQ(testing_support::layoutOf(form->hwnd()), before);
+        EXPECT_EQ(bigIcon(), icon);
+        SIZE size{0xdead, 0xbeef};
+        EXPECT_EQ(SendMessageA(form->hwnd(), 0x02E4 /* WM_GETDPISCALEDSIZE */, MAKEWPARAM(dpi, dpi),
+                               reinterpret_cast<LPARAM>(&size)),
+                  FALSE);
+        EXPECT_EQ(size.cx, 0xdead);
+        EXPECT_EQ(size.cy, 0xbeef);
+    }
+    for (const int dpi : {ui::kMinDpi, ui::kMaxDpi, base}) {
+        SCOPED_TRACE(dpi);
+        SIZE size{0, 0};
+        EXPECT_EQ(SendMessageA(form->hwnd(), 0x02E4, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&size)), TRUE);
+        EXPECT_EQ(size.cx, ui::toPixels(FrmMain::kCompactWidth, dpi));
+        testing_support::sendDpiChanged(*form, dpi);
+        settle();
+        // The frame itself is held to the system's smallest and largest
+        // window; the controls are laid out at the DPI all the same.
+        EXPECT_EQ(form->dpi(), dpi);
+        EXPECT_EQ(testing_support::layoutOf(form->hwnd()).size(), before.size());
+        const RECT text = [&] {
+            RECT r{};
+            GetWindowRect(form->control(FrmMain::Text1).hwnd(), &r);
+            return r;
+        }();
+        EXPECT_EQ(text.right - text.left, ui::toPixels(1125, dpi));
+    }
+    EXPECT_EQ(testing_support::layoutOf(form->hwnd()), before) << "the round trip drifted";
+}
+
+// The pictures made for one DPI are freed when the window moves on to
+// another, like its fonts: however many DPIs it has seen, only those of the
+// DPI it is at are kept.
+TEST_F(MainWindow, OnlyThePicturesOfTheCurrentDpiAreKept) {
+    start();
+    const int base = form->dpi();
+    std::vector<HICON> seen;
+    for (int dpi = 100; dpi < 300; dpi += 10) {
+        testing_support::sendDpiChanged(*form, dpi);
+        for (const WPARAM which : {WPARAM{ICON_BIG}, WPARAM{ICON_SMALL}})
+            seen.push_back(reinterpret_cast<HICON>(SendMessageA(form->hwnd(), WM_GETICON, which, 0)));
+    }
+    testing_support::sendDpiChanged(*form, base);
+    settle();
+    const HICON big = reinterpret_cast<HICON>(SendMessageA(form->hwnd(), WM_GETICON, ICON_BIG, 0));
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(big, &info)) << "the picture in use is alive";
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    const HICON small = reinterpret_cast<HICON>(SendMessageA(form->hwnd(), WM_GETICON, ICON_SMALL, 0));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (seen[i] == big || seen[i] == small) continue;  // a size this DPI shares
+        ICONINFO old{};
+        const bool alive = GetIconInfo(seen[i], &old);
+        if (alive) {
+            DeleteObject(old.hbmColor);
+            DeleteObject(old.hbmMask);
+        }
+        EXPECT_FALSE(alive) << "a picture of a past DPI is still kept";
     }
 }
 

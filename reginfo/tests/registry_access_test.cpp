@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -581,6 +582,25 @@ TEST_F(ReadFailureTest, KeyThatCannotBeOpenedGivesEmptyAndClosesNothing)
     RegistryValue value = kSentinel;
     EXPECT_EQ(ERROR_INVALID_HANDLE, ostrel::ReadValueFromKey(nullptr, "v", value, api_));
     EXPECT_EQ(kSentinel, value);
+}
+
+// Memory running out for the value, once the probe has found it, is a
+// failure like any other unreadable value: empty, and never a success.
+TEST_F(ReadFailureTest, MemoryRunningOutForTheValueGivesEmptyAndAFailure)
+{
+    for (const DWORD type : {DWORD{REG_SZ}, DWORD{REG_DWORD}}) {
+        SCOPED_TRACE(type);
+        Store("v", type, "\x01\x00\x00\x00"sv);
+        recorder_.afterQuery = [](std::size_t index, BYTE*, DWORD, LONG& status, DWORD&) {
+            if (index == 0 && status == ERROR_SUCCESS) throw std::bad_alloc();
+        };
+        RegistryValue value = kSentinel;
+        EXPECT_EQ(ERROR_NOT_ENOUGH_MEMORY, ostrel::ReadValueFromKey(scratch_, "v", value, api_));
+        EXPECT_EQ(RegistryValue(), value);
+        EXPECT_EQ(RegistryValue(), ostrel::ReadValueAt(HKEY_CURRENT_USER, path_.c_str(), "v", api_));
+        recorder_.afterQuery = nullptr;
+        recorder_.queries.clear();
+    }
 }
 
 TEST_F(ReadFailureTest, DefaultValueIsReadByEmptyOrNullName)
