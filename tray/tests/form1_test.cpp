@@ -624,3 +624,60 @@ TEST_F(MainWindow, FollowsTheDpiOfItsMonitor) {
         EXPECT_EQ(calls[i].message, static_cast<DWORD>(NIM_MODIFY)) << "call " << i;
     EXPECT_TRUE(exits.empty());
 }
+
+// The pictures of a past DPI are freed: the notification area is given the
+// same picture made for the new DPI, so that neither it nor a re-created
+// taskbar is ever handed a picture that is gone.
+TEST_F(MainWindow, TheIconShownIsMadeAnewAtANewDpiAndTheOldPicturesAreFreed) {
+    const auto iconIn = [](const tray_test::Call& c) {
+        uintptr_t v = 0;
+        for (size_t i = 0; i < tray_test::kLayout.handleBytes; ++i)
+            v |= uintptr_t{c.bytes[tray_test::kLayout.hIcon + i]} << (8 * i);
+        return reinterpret_cast<HICON>(v);
+    };
+    const auto alive = [](HICON icon) {
+        ICONINFO info{};
+        if (!GetIconInfo(icon, &info)) return false;
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        return true;
+    };
+    start();
+    form->Timer1().setEnabled(false);  // its ticks come from the test alone
+    ctl(Form1::Option1_0 + 2).setValue(true);
+    const int base = testing_support::harnessDpi();
+    const struct {
+        const char* what;
+        bool gray;
+    } rows[] = {{"the chosen picture shown", false}, {"the gray one shown while flashing", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.gray) {
+            ctl(Form1::chkFlash).setValue(true);
+            while (!form->ChosenIconShown()) form->Timer1_Timer();
+            form->Timer1_Timer();
+            ASSERT_FALSE(form->ChosenIconShown());
+        }
+        for (const int dpi : {testing_support::kHighDpi, base}) {
+            SCOPED_TRACE(dpi);
+            const HICON old = row.gray ? form->grayIcon() : form->iconOf(2);
+            calls.clear();
+            testing_support::sendDpiChanged(*form, dpi);
+            settle();
+            const HICON now = row.gray ? form->grayIcon() : form->iconOf(2);
+            ASSERT_NE(now, old);
+            EXPECT_FALSE(alive(old)) << "the picture of the past DPI is kept";
+            EXPECT_TRUE(alive(now));
+            ASSERT_FALSE(calls.empty());
+            EXPECT_EQ(calls.back().message, static_cast<DWORD>(NIM_MODIFY));
+            EXPECT_EQ(iconIn(calls.back()), now);
+        }
+        // A taskbar that starts anew gets the icon again, with a live picture.
+        calls.clear();
+        SendMessageA(form->hwnd(), RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].message, static_cast<DWORD>(NIM_ADD));
+        EXPECT_TRUE(alive(iconIn(calls[0])));
+        EXPECT_EQ(iconIn(calls[0]), row.gray ? form->grayIcon() : form->iconOf(2));
+    }
+}
