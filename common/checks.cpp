@@ -64,7 +64,7 @@ void fellBack(const char* call, std::string_view thing, std::string_view name, s
         std::string s = sentence(call, thing, name, error, "could not be created");
         s += "; ";
         s += instead;
-        s += " takes its place.";
+        s += '.';
         OutputDebugStringA((s + '\n').c_str());
         if (g_listener) g_listener(s.c_str());
     } catch (...) {

@@ -35,8 +35,9 @@ T check(T result, const char* call, std::string_view thing, std::string_view nam
     return result;
 }
 
-// A call the program can do without failed, and `instead` takes its place;
-// the debugger's output says which call, what it was to make and why.
+// A call the program can do without failed, and `instead` says what is done
+// about it ("the system's font is used instead"); the debugger's output says
+// which call, what it was to make and why.
 void fellBack(const char* call, std::string_view thing, std::string_view name, std::string_view instead) noexcept;
 
 // Where fellBack's sentences go besides the debugger's output (nowhere by

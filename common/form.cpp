@@ -68,7 +68,7 @@ HFONT Form::fontFor(const FontSpec& f) {
                           DEFAULT_PITCH | FF_DONTCARE, face);
     if (!h) {
         // Text in the system's font is still text; the next layout tries again.
-        fellBack("CreateFontA", "the font", face ? face : "", "the system's GUI font");
+        fellBack("CreateFontA", "the font", face ? face : "", "the system's GUI font is used instead");
         return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     }
     fonts_.push_back({key, dpi_, util::UniqueFont(h)});
@@ -86,7 +86,7 @@ HANDLE Form::image(int resource, UINT type, int cx, int cy) {
         // A window without its picture, or with the standard pointer, still
         // works; the next layout tries again.
         fellBack("LoadImageA", type == IMAGE_CURSOR ? "the pointer" : "the picture", std::to_string(resource),
-                 type == IMAGE_CURSOR ? "the standard pointer" : "no picture");
+                 type == IMAGE_CURSOR ? "the standard pointer is used instead" : "the window goes without it");
         return nullptr;
     }
     CachedImage entry{resource, type, cx, cy, dpi_, {}, {}};

@@ -275,7 +275,7 @@ TEST_F(Failures, AFontTheSystemWillNotMakeFallsBackToItsOwnAndSaysSo) {
         return contains(f, "The font \"MS Sans Serif\" could not be created (CreateFontA: ");
     });
     ASSERT_NE(said, fallbacks().end()) << "the debugger's output names the font and the call";
-    EXPECT_TRUE(contains(*said, "the system's GUI font takes its place")) << *said;
+    EXPECT_TRUE(contains(*said, "; the system's GUI font is used instead.")) << *said;
     EXPECT_TRUE(boxes.empty()) << "a fallback is no failure for the user";
     EXPECT_TRUE(exits.empty());
     EXPECT_TRUE(reported().empty());
@@ -284,4 +284,29 @@ TEST_F(Failures, AFontTheSystemWillNotMakeFallsBackToItsOwnAndSaysSo) {
     testing_support::sendDpiChanged(form, base);
     settle();
     for (int id : {kButton, kOther, kLabel}) EXPECT_NE(form.control(id).font(), stock) << id;
+}
+
+// A picture the program does not have: the window opens without it and the
+// debugger's output says so.
+TEST_F(Failures, APictureThatCannotBeLoadedLeavesTheWindowWithoutItAndSaysSo) {
+    const auto previous = ui::setFallbackListener([](const char* s) { fallbacks().emplace_back(s); });
+    fallbacks().clear();
+    ui::FormSpec s = spec("No picture");
+    s.iconResource = 4322;
+    ui::Form form{s};
+    const int code = ui::runProgram("Test program", [&] {
+        form.create(kControls);
+        PostQuitMessage(0);
+    });
+    ui::setFallbackListener(previous);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(form.created());
+    EXPECT_EQ(SendMessageA(form.hwnd(), WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(exits.empty());
+    const auto said = std::find_if(fallbacks().begin(), fallbacks().end(), [](const std::string& f) {
+        return contains(f, "The picture \"4322\" could not be created (LoadImageA: ");
+    });
+    ASSERT_NE(said, fallbacks().end()) << (fallbacks().empty() ? std::string("nothing said") : fallbacks()[0]);
+    EXPECT_TRUE(contains(*said, "; the window goes without it.")) << *said;
 }
