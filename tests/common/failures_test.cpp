@@ -310,3 +310,64 @@ TEST_F(Failures, APictureThatCannotBeLoadedLeavesTheWindowWithoutItAndSaysSo) {
     ASSERT_NE(said, fallbacks().end()) << (fallbacks().empty() ? std::string("nothing said") : fallbacks()[0]);
     EXPECT_TRUE(contains(*said, "; the window goes without it.")) << *said;
 }
+
+// --------------------------------------------------- the end, for real ----
+
+namespace {
+struct BoxFound {
+    DWORD process;
+    HWND box;
+};
+BOOL CALLBACK findBox(HWND w, LPARAM data) {
+    auto* f = reinterpret_cast<BoxFound*>(data);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char cls[16] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    if (pid == f->process && lstrcmpA(cls, "#32770") == 0 && IsWindowVisible(w)) {
+        f->box = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+std::string textOf(HWND w) {
+    char buf[1024] = {};
+    DWORD_PTR got = 0;
+    SendMessageTimeoutA(w, WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 5000, &got);
+    return buf;
+}
+}  // namespace
+
+// A program of the layer whose exception nothing catches shows its message
+// in a box before it ends (the runtime's exit code 3), not a bare abort.
+TEST(UncaughtException, IsShownInABoxBeforeTheProgramEnds) {
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string path = self;
+    path.resize(path.find_last_of("\\/") + 1);
+    path += "uncaught.exe";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::string command = "\"" + path + "\"";
+    ASSERT_TRUE(CreateProcessA(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        << path;
+    util::UniqueKernelHandle process(pi.hProcess), thread(pi.hThread);
+    BoxFound found{pi.dwProcessId, nullptr};
+    testing_support::pumpUntil(
+        [&] {
+            EnumWindows(findBox, reinterpret_cast<LPARAM>(&found));
+            return found.box != nullptr || WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0;
+        },
+        30000);
+    ASSERT_NE(found.box, nullptr) << "no box before the end";
+    EXPECT_EQ(textOf(found.box), "Uncaught test");
+    const std::string text = textOf(GetDlgItem(found.box, 0xFFFF));
+    EXPECT_TRUE(contains(text, "the uncaught test's own failure")) << text;
+    EXPECT_TRUE(contains(text, "must end")) << text;
+    PostMessageA(found.box, WM_COMMAND, IDOK, 0);
+    ASSERT_EQ(WaitForSingleObject(pi.hProcess, 30000), WAIT_OBJECT_0) << "the program did not end";
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    EXPECT_EQ(code, 3u);
+}
