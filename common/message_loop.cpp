@@ -5,6 +5,7 @@
 #include "handler_failures.h"
 #include "window_classes.h"
 
+#include <cstdlib>
 #include <exception>
 
 namespace ui {
