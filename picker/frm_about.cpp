@@ -133,8 +133,8 @@ bool isOrdinaryFile(const std::string& path) {
 
 // --------------------------------------------------------------- window ----
 
-FrmAbout::FrmAbout(ui::Form& opener, HKEY systemRoot)
-    : ui::Form(aboutFormSpec()), opener_(opener), systemRoot_(systemRoot) {
+FrmAbout::FrmAbout(ui::Form& opener, HKEY systemRoot, std::string systemFolder)
+    : ui::Form(aboutFormSpec()), opener_(opener), systemRoot_(systemRoot), systemFolder_(std::move(systemFolder)) {
     timer1_ = &addTimer(kTimer1, 10, false);
     timer1_->onTick = [this] { Timer1_Timer(); };
 }
@@ -205,6 +205,18 @@ void FrmAbout::StartSysInfo() {
     std::string folder;
     if (GetKeyValue(systemRoot_, kLocationKey, "MSINFO", folder)) {
         const std::string program = folder + "\\MSINFO32.EXE";
+        if (isOrdinaryFile(program) && startProgram(program)) return;
+    }
+    // Windows 10 and 11 register the tool in neither place, yet keep it in
+    // the system folder, where it has been since Windows 2000.
+    std::string system = systemFolder_;
+    if (system.empty()) {
+        char buffer[MAX_PATH] = {};
+        const UINT n = GetSystemDirectoryA(buffer, MAX_PATH);
+        if (n > 0 && n < MAX_PATH) system.assign(buffer, n);
+    }
+    if (!system.empty()) {
+        const std::string program = system + "\\msinfo32.exe";
         if (isOrdinaryFile(program) && startProgram(program)) return;
     }
     showUnavailable();

@@ -60,8 +60,9 @@ public:
 
     // The opener is disabled while this window is open and enabled and shown
     // again when it closes. The System Information lookup happens below
-    // systemRoot, which only tests change.
-    explicit FrmAbout(ui::Form& opener, HKEY systemRoot = HKEY_LOCAL_MACHINE);
+    // systemRoot and ends in systemFolder ("": the Windows system folder),
+    // which only tests change.
+    explicit FrmAbout(ui::Form& opener, HKEY systemRoot = HKEY_LOCAL_MACHINE, std::string systemFolder = {});
 
     // Loads the window when it is not loaded yet and shows it, not modal.
     void Show();
@@ -89,6 +90,7 @@ private:
 
     ui::Form& opener_;
     HKEY systemRoot_;
+    std::string systemFolder_;
     ui::Timer* timer1_ = nullptr;
 };
 

@@ -711,7 +711,8 @@ constexpr const char* kLocation = "SOFTWARE\\Microsoft\\Shared Tools Location";
 // A folder of the test's own under %TEMP%.
 class TempFolder {
 public:
-    TempFolder() : path_(fs::temp_directory_path() / ("ravlin-about-" + std::to_string(GetCurrentProcessId()))) {
+    explicit TempFolder(const std::string& name = "about")
+        : path_(fs::temp_directory_path() / ("ravlin-" + name + "-" + std::to_string(GetCurrentProcessId()))) {
         fs::remove_all(path_);
         fs::create_directories(path_);
     }
@@ -735,9 +736,14 @@ struct SysInfoCase {
     DWORD pathType = REG_SZ;
     bool location = false;  // the "MSINFO" folder value, pointing at a folder of the test's own
     Tool tool = Tool::None;
+    // msinfo32.exe in a system folder of the test's own; with realSystem, the
+    // Windows system folder itself (Wine keeps the tool there, as Windows does).
+    Tool systemTool = Tool::None;
+    bool realSystem = false;
     BOOL startResult = TRUE;
     bool realStart = false;
-    // What is started: "<folder>" stands for the test's folder.
+    // What is started: "<folder>" stands for the test's folder, "<system>" for
+    // the system folder.
     std::vector<std::string> started{};
     bool message = false;
 };
@@ -761,6 +767,7 @@ const SysInfoCase kSysInfoCases[] = {
      .path = bytesOf("C:\\nowhere\\msinfo32.exe"),
      .location = true,
      .tool = Tool::File,
+     .systemTool = Tool::File,
      .realStart = true,
      .started = {"C:\\nowhere\\msinfo32.exe"},
      .message = true},
@@ -798,6 +805,27 @@ const SysInfoCase kSysInfoCases[] = {
     {.label = "second entry with a system file", .location = true, .tool = Tool::System, .message = true},
     {.label = "second entry with a folder of that name", .location = true, .tool = Tool::Folder, .message = true},
     {.label = "neither entry", .message = true},
+    {.label = "neither entry and the program in the system folder",
+     .systemTool = Tool::File,
+     .started = {"<system>\\msinfo32.exe"}},
+    {.label = "neither entry and the real system folder", .realSystem = true, .started = {"<system>\\msinfo32.exe"}},
+    {.label = "second entry without the program and the program in the system folder",
+     .location = true,
+     .systemTool = Tool::File,
+     .started = {"<system>\\msinfo32.exe"}},
+    {.label = "second entry and the system folder, neither starting",
+     .location = true,
+     .tool = Tool::File,
+     .systemTool = Tool::File,
+     .startResult = FALSE,
+     .started = {"<folder>\\MSINFO32.EXE", "<system>\\msinfo32.exe"},
+     .message = true},
+    {.label = "neither entry and a hidden program in the system folder", .systemTool = Tool::Hidden, .message = true},
+    {.label = "neither entry and the system folder's program cannot start",
+     .systemTool = Tool::File,
+     .realStart = true,
+     .started = {"<system>\\msinfo32.exe"},
+     .message = true},
 };
 
 class SystemInformation : public ::testing::TestWithParam<SysInfoCase> {
@@ -830,12 +858,27 @@ protected:
                                         FILE_ATTRIBUTE_READONLY};
             SetFileAttributesA(tool.c_str(), attributes[static_cast<int>(c.tool)]);
         }
+        const std::string systemTool = system.path() + "\\msinfo32.exe";
+        if (c.systemTool != Tool::None) {
+            std::ofstream(systemTool) << "not really a program";
+            const DWORD attributes[] = {0, FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM,
+                                        FILE_ATTRIBUTE_READONLY};
+            SetFileAttributesA(systemTool.c_str(), attributes[static_cast<int>(c.systemTool)]);
+        }
         rec.out.startResult = c.startResult;
         rec.out.realStart = c.realStart;
     }
 
+    std::string systemFolder() const {
+        if (!GetParam().realSystem) return system.path();
+        char buffer[MAX_PATH] = {};
+        GetSystemDirectoryA(buffer, MAX_PATH);
+        return buffer;
+    }
+
     ScratchKey root{"ravlin-about-sysinfo"};
     TempFolder folder;
+    TempFolder system{"system"};
     Recording rec;
     ui::Form opener{ui::FormSpec{.caption = "about test opener"}};
 };
@@ -843,13 +886,14 @@ protected:
 
 TEST_P(SystemInformation, IsFoundThroughTheRegistryAndStartedOrReportedUnavailable) {
     const SysInfoCase& c = GetParam();
-    FrmAbout about(opener, root.key());
+    FrmAbout about(opener, root.key(), systemFolder());
     about.Form_Load();
     about.StartSysInfo();
 
     std::vector<std::string> expected;
     for (std::string s : c.started) {
         if (s.rfind("<folder>", 0) == 0) s = folder.path() + s.substr(8);
+        if (s.rfind("<system>", 0) == 0) s = systemFolder() + s.substr(8);
         expected.push_back(s);
     }
     std::vector<std::string> started;
@@ -890,7 +934,7 @@ TEST(SystemInformationButton, ClickAndAccessKeyStartTheLookup) {
     ui::Form opener{ui::FormSpec{.caption = "about test opener"}};
     opener.create({});
     opener.show();
-    FrmAbout about(opener, root.key());
+    FrmAbout about(opener, root.key(), "C:\\no-such-system-folder");
     about.Show();
     settle();
     click(about.control(FrmAbout::cmdSysInfo).hwnd());
