@@ -91,10 +91,18 @@ void Control::create(bool startsGroup) {
     if (spec_.border && isOwnClass(spec_.kind)) style |= WS_BORDER;
     if (!spec_.enabled) style |= WS_DISABLED;
 
-    hwnd_ = CreateWindowExA(ex, cls, spec_.caption, style, form_.pixels(spec_.left),
-                            form_.pixels(spec_.top), form_.pixels(spec_.width), form_.pixels(spec_.height),
-                            form_.hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec_.id)),
-                            instance(), this);
+    if (spec_.wideCaption && !isOwnClass(spec_.kind)) {
+        // The class names are plain ASCII.
+        const std::wstring wideClass(cls, cls + std::char_traits<char>::length(cls));
+        hwnd_ = CreateWindowExW(ex, wideClass.c_str(), spec_.wideCaption, style, form_.pixels(spec_.left),
+                                form_.pixels(spec_.top), form_.pixels(spec_.width), form_.pixels(spec_.height),
+                                form_.hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec_.id)), instance(),
+                                this);
+    } else {
+        hwnd_ = CreateWindowExA(ex, cls, spec_.caption, style, form_.pixels(spec_.left), form_.pixels(spec_.top),
+                                form_.pixels(spec_.width), form_.pixels(spec_.height), form_.hwnd(),
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec_.id)), instance(), this);
+    }
     if (!hwnd_) throw std::runtime_error("control creation failed");
     if (!isOwnClass(spec_.kind)) SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 

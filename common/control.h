@@ -32,6 +32,9 @@ struct ControlSpec {
     Kind kind = Kind::Label;
     int id = 0;  // 100 and up: 1 and 2 are the dialog manager's OK and Cancel
     const char* caption = "";
+    // Native controls: a caption in Unicode, which no code page changes (a
+    // symbol font's glyph); the control is then a Unicode window.
+    const wchar_t* wideCaption = nullptr;
     int left = 0, top = 0, width = 0, height = 0;  // twips, client coordinates
     int tabIndex = 0;
     FontSpec font{};
