@@ -67,15 +67,15 @@ std::string versionText(const VersionNumbers& v) {
     return std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.revision);
 }
 
-std::optional<VersionNumbers> fileVersion(const std::string& path) {
+std::optional<VersionNumbers> fileVersion(const std::wstring& path) {
     DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
     if (size == 0) return std::nullopt;
     std::vector<BYTE> block(size);
-    if (!GetFileVersionInfoA(path.c_str(), 0, size, block.data())) return std::nullopt;
+    if (!GetFileVersionInfoW(path.c_str(), 0, size, block.data())) return std::nullopt;
     void* fixed = nullptr;
     UINT length = 0;
-    if (!VerQueryValueA(block.data(), "\\", &fixed, &length) || !fixed || length < sizeof(VS_FIXEDFILEINFO))
+    if (!VerQueryValueW(block.data(), L"\\", &fixed, &length) || !fixed || length < sizeof(VS_FIXEDFILEINFO))
         return std::nullopt;
     const auto* info = static_cast<const VS_FIXEDFILEINFO*>(fixed);
     if (info->dwSignature != 0xFEEF04BD) return std::nullopt;
@@ -159,7 +159,7 @@ void FrmAbout::Form_Load() {
     control(Label1).onClick = [this] { Label1_Click(); };
 
     setCaption(std::string("About ") + kAppTitle);
-    if (const auto v = fileVersion(util::modulePath())) control(lblVersion).setText("Version " + versionText(*v));
+    if (const auto v = fileVersion(util::modulePathW())) control(lblVersion).setText("Version " + versionText(*v));
     control(lblTitle).setText(kAppTitle);
     SetOnTop(hwnd());
 }

@@ -29,7 +29,7 @@ VersionNumbers versionNumbers(DWORD fileVersionMS, DWORD fileVersionLS);
 std::string versionText(const VersionNumbers& v);
 // The file version from the version resource of a program or library file;
 // nothing when it has none.
-std::optional<VersionNumbers> fileVersion(const std::string& path);
+std::optional<VersionNumbers> fileVersion(const std::wstring& path);
 
 // What a registry value's bytes read as: the text of a string, "&h" and the
 // hexadecimal digits of a number (most significant byte first), or nothing

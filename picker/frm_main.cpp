@@ -101,7 +101,7 @@ void FrmMain::Form_Load() {
     control(cmdExit).onClick = [this] { cmdExit_Click(); };
 
     // 1. Help lives beside the program.
-    helpFile_ = programFolder() + "\\ravlin.hlp";
+    helpFile_ = helpFilePath();
     // 2. The notation; a stored number without an option button falls back to
     //    the default one. The text is built from the stored text itself, so a
     //    stored text that is not exactly the digit of the selected button

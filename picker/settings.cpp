@@ -45,9 +45,9 @@ std::string applicationName() {
     return name;
 }
 
-std::string programFolder() {
-    std::string path = util::modulePath();
-    const auto slash = path.find_last_of("\\/");
+std::wstring programFolder() {
+    std::wstring path = util::modulePathW();
+    const auto slash = path.find_last_of(L"\\/");
     path.resize(slash == std::string::npos ? 0 : slash);
     return path;
 }

@@ -550,16 +550,28 @@ TEST_F(AboutWindow, FollowsTheDpiOfItsMonitor) {
 // ------------------------------------------------------------- version ----
 
 TEST(ProgramVersion, ComesFromTheVersionResourceOfTheProgramsOwnFile) {
-    const auto own = picker::fileVersion(util::modulePath());
+    const auto own = picker::fileVersion(util::modulePathW());
     ASSERT_TRUE(own.has_value());
     EXPECT_EQ(*own, (picker::VersionNumbers{1, 0, 25}));
     EXPECT_EQ(picker::versionText(*own), "1.0.25");
 
     const fs::path plain = fs::temp_directory_path() / "ravlin-about-no-version.txt";
     std::ofstream(plain) << "no version here";
-    EXPECT_FALSE(picker::fileVersion(plain.string()).has_value());
+    EXPECT_FALSE(picker::fileVersion(plain.wstring()).has_value());
     fs::remove(plain);
-    EXPECT_FALSE(picker::fileVersion("C:\\no\\such\\program.exe").has_value());
+    EXPECT_FALSE(picker::fileVersion(L"C:\\no\\such\\program.exe").has_value());
+
+    // A copy in a folder named in Cyrillic and Chinese, which no ANSI code
+    // page holds, still has its version read.
+    const fs::path folder = fs::temp_directory_path() / L"ravlin-\x0422\x0435\x0441\x0442-\x6E2C\x8A66";
+    BOOL lost = FALSE;
+    WideCharToMultiByte(CP_ACP, 0, folder.c_str(), -1, nullptr, 0, nullptr, &lost);
+    ASSERT_TRUE(lost) << "the test needs a name the code page lacks";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(util::modulePathW()), folder / L"ravlin.exe");
+    EXPECT_EQ(picker::fileVersion((folder / L"ravlin.exe").wstring()), own);
+    fs::remove_all(folder);
 }
 
 TEST(ProgramVersion, ShowsMajorMinorAndRevisionWithoutLeadingZeros) {
