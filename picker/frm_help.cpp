@@ -13,12 +13,8 @@
 
 namespace picker {
 
-namespace {
-
-// Only the system's own copy of a library: a plain load looks in the
-// program's folder first, where a portable copy unpacked into Downloads could
-// find a planted one.
-HMODULE loadSystemLibrary(const char* name) {
+// A plain load looks in the program's folder first.
+HMODULE LoadSystemLibrary(const char* name) {
     // Windows 8 and later, and 7 with its loader update; elsewhere the flag is
     // refused and the full path in the system folder does the same.
     if (HMODULE module = LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) return module;
@@ -29,12 +25,14 @@ HMODULE loadSystemLibrary(const char* name) {
     return LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
+namespace {
+
 // The rich-edit control lives in a library of its own; version 2 and later
 // give links, the first version at least shows the text.
 const char* viewerClass() {
     static const char* cls = [] {
-        if (loadSystemLibrary("riched20.dll")) return RICHEDIT_CLASSA;
-        if (loadSystemLibrary("riched32.dll")) return "RICHEDIT";
+        if (LoadSystemLibrary("riched20.dll")) return RICHEDIT_CLASSA;
+        if (LoadSystemLibrary("riched32.dll")) return "RICHEDIT";
         return static_cast<const char*>(nullptr);
     }();
     return cls;

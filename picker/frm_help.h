@@ -54,6 +54,11 @@ void ShowHelp(HWND owner, const std::wstring& file);
 FrmHelp* OpenHelpWindow();
 void CloseHelpWindow();
 
+// A library of Windows loaded from the system folder only, never from the
+// program's folder, where a portable copy in Downloads could find one planted
+// under the same name; null when the system folder has none.
+HMODULE LoadSystemLibrary(const char* name);
+
 // ravlin.hlp beside the program.
 std::wstring helpFilePath();
 
