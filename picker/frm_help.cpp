@@ -3,11 +3,11 @@
 #include "effects.h"
 #include "handles.h"
 #include "resource.h"
+#include "settings.h"
 
 #include <richedit.h>
 
-#include "settings.h"
-
+#include <algorithm>
 #include <memory>
 #include <string_view>
 

@@ -48,7 +48,7 @@ std::string applicationName() {
 std::wstring programFolder() {
     std::wstring path = util::modulePathW();
     const auto slash = path.find_last_of(L"\\/");
-    path.resize(slash == std::string::npos ? 0 : slash);
+    path.resize(slash == std::wstring::npos ? 0 : slash);
     return path;
 }
 
