@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -553,6 +555,26 @@ TEST_F(Form1Test, AFactTooWideForItsLabelEndsInAnEllipsisAndShowsWholeAsItsToolt
     const ui::Control& owner = form_->control(Form1::Label1);
     EXPECT_EQ("Ada", owner.shownText());
     EXPECT_EQ("", owner.tooltipText());
+
+    // The pointer resting on the label brings the tooltip up.
+    RECT over{};
+    GetWindowRect(name.hwnd(), &over);
+    testing_support::moveCursor((over.left + over.right) / 2, (over.top + over.bottom) / 2);
+    const auto tipShown = [] {
+        HWND visibleTip = nullptr;
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND w, LPARAM lp) {
+                char cls[32] = {};
+                GetClassNameA(w, cls, sizeof cls);
+                if (lstrcmpiA(cls, TOOLTIPS_CLASSA) == 0 && IsWindowVisible(w)) *reinterpret_cast<HWND*>(lp) = w;
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&visibleTip));
+        return visibleTip;
+    };
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return tipShown() != nullptr; }, 5000)) << "no tooltip on hover";
+    testing_support::moveCursor(0, 0);
 
     // A text that fits again takes the tooltip away; at another DPI the cut
     // follows the label's new size.
