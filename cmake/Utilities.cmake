@@ -69,6 +69,12 @@ function(util_program name lib main rc)
     endif()
   endif()
   target_link_libraries(${name} PRIVATE ${lib})
+  if(MINGW)
+    # Terminal-server aware, as Microsoft's linker makes every program by
+    # default: otherwise a Remote Desktop session hands it the system's
+    # Windows folder and INI files through compatibility shims.
+    target_link_options(${name} PRIVATE -Wl,--tsaware)
+  endif()
   util_resources(${name} ${rc} ${ARGN})
   install(TARGETS ${name} RUNTIME DESTINATION .)
 endfunction()

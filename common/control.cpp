@@ -5,6 +5,8 @@
 #include "handler_failures.h"
 #include "window_classes.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -90,10 +92,20 @@ void Control::create(bool startsGroup) {
     if (spec_.border && isOwnClass(spec_.kind)) style |= WS_BORDER;
     if (!spec_.enabled) style |= WS_DISABLED;
 
-    hwnd_ = check(CreateWindowExA(ex, cls, spec_.caption, style, form_.pixels(spec_.left), form_.pixels(spec_.top),
-                                  form_.pixels(spec_.width), form_.pixels(spec_.height), form_.hwnd(),
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec_.id)), instance(), this),
-                  "CreateWindowExA", "the control", spec_.caption);
+    if (spec_.wideCaption && !isOwnClass(spec_.kind)) {
+        // The class names are plain ASCII.
+        const std::wstring wideClass(cls, cls + std::char_traits<char>::length(cls));
+        hwnd_ = check(CreateWindowExW(ex, wideClass.c_str(), spec_.wideCaption, style, form_.pixels(spec_.left),
+                                      form_.pixels(spec_.top), form_.pixels(spec_.width), form_.pixels(spec_.height),
+                                      form_.hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec_.id)),
+                                      instance(), this),
+                      "CreateWindowExW", "the control", spec_.caption);
+    } else {
+        hwnd_ = check(CreateWindowExA(ex, cls, spec_.caption, style, form_.pixels(spec_.left), form_.pixels(spec_.top),
+                                      form_.pixels(spec_.width), form_.pixels(spec_.height), form_.hwnd(),
+                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec_.id)), instance(), this),
+                      "CreateWindowExA", "the control", spec_.caption);
+    }
     if (!isOwnClass(spec_.kind)) SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 
     font_ = form_.fontFor(spec_.font);
@@ -104,6 +116,7 @@ void Control::create(bool startsGroup) {
         SendMessageA(hwnd_, BM_SETCHECK, selected_ ? BST_CHECKED : BST_UNCHECKED, 0);
     loadImages();
     if (spec_.autoSize) fitToContent();
+    updateTooltip();
 }
 
 void Control::loadImages() {
@@ -125,6 +138,7 @@ void Control::layOut() {
     SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     loadImages();
     if (spec_.autoSize) fitToContent();
+    updateTooltip();
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
@@ -139,6 +153,7 @@ std::string Control::text() const {
 void Control::setText(const std::string& text) {
     SetWindowTextA(hwnd_, text.c_str());
     if (spec_.autoSize) fitToContent();
+    updateTooltip();
     if (isOwnClass(spec_.kind)) InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
@@ -277,6 +292,81 @@ void Control::commandFromWindow(WORD code) {
     }
 }
 
+UINT Control::labelFormat() const {
+    UINT flags = DT_NOPREFIX;
+    // A cut that says so, on the one line the label has room for; wrapping
+    // would only push the rest below the label, out of sight.
+    flags |= spec_.ellipsis ? DT_SINGLELINE | DT_END_ELLIPSIS : DT_WORDBREAK;
+    if (spec_.align == Align::Right) flags |= DT_RIGHT;
+    if (spec_.align == Align::Center) flags |= DT_CENTER;
+    return flags;
+}
+
+std::string Control::shownText() const {
+    std::string t = text();
+    if (spec_.kind != Kind::Label || !spec_.ellipsis) return t;
+    util::WindowDC dc = util::WindowDC::ofClient(hwnd_);
+    if (!dc) return t;
+    util::SelectObjectScope sel(dc.get(), font_);
+    RECT rc{};
+    GetClientRect(hwnd_, &rc);
+    // DrawText writes the shortened text back, up to four characters longer.
+    t.append(4, '\0');
+    DrawTextA(dc.get(), t.data(), -1, &rc, labelFormat() | DT_CALCRECT | DT_MODIFYSTRING);
+    t.resize(t.find('\0'));
+    return t;
+}
+
+std::string Control::tooltipText() const {
+    if (!tooltip_) return "";
+    TTTOOLINFOA tool{};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;  // what comctl32 before version 6 knows
+    tool.uFlags = TTF_IDISHWND;
+    tool.hwnd = form_.hwnd();
+    tool.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+    if (!SendMessageA(tooltip_, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&tool))) return "";
+    std::string whole(text().size() + 1, '\0');
+    tool.lpszText = whole.data();
+    SendMessageA(tooltip_, TTM_GETTEXTA, whole.size(), reinterpret_cast<LPARAM>(&tool));
+    whole.resize(whole.find('\0'));
+    return whole;
+}
+
+void Control::updateTooltip() {
+    if (spec_.kind != Kind::Label || !spec_.ellipsis) return;
+    std::string whole = text();
+    const bool cut = shownText() != whole;
+    TTTOOLINFOA tool{};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;  // what comctl32 before version 6 knows
+    // The label relays its own mouse messages: a tooltip that subclassed it
+    // would make the window a Unicode one and mangle its ANSI text.
+    tool.uFlags = TTF_IDISHWND;
+    tool.hwnd = form_.hwnd();
+    tool.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+    if (!cut) {
+        if (tooltip_) SendMessageA(tooltip_, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+        return;
+    }
+    if (!tooltip_) {
+        static const bool registered = [] {
+            INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
+            return InitCommonControlsEx(&icc) != FALSE;
+        }();
+        (void)registered;
+        tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form_.hwnd(),
+                                   nullptr, instance(), nullptr);
+        if (!tooltip_) return;
+    }
+    tool.lpszText = whole.data();
+    TTTOOLINFOA existing = tool;
+    existing.lpszText = nullptr;
+    if (SendMessageA(tooltip_, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&existing)))
+        SendMessageA(tooltip_, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+    else
+        SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
 void Control::paintOwn(HDC dc) {
     RECT rc{};
     GetClientRect(hwnd_, &rc);
@@ -288,16 +378,17 @@ void Control::paintOwn(HDC dc) {
         util::SelectObjectScope sel(dc, font_);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, resolveColor(fore_ != kDefaultColor ? fore_ : kSystemButtonText));
-        UINT flags = DT_NOPREFIX | DT_WORDBREAK;
-        if (spec_.align == Align::Right) flags |= DT_RIGHT;
-        if (spec_.align == Align::Center) flags |= DT_CENTER;
         const std::string t = text();
-        DrawTextA(dc, t.c_str(), -1, &rc, flags);
+        DrawTextA(dc, t.c_str(), -1, &rc, labelFormat());
     }
     if ((spec_.kind == Kind::PictureBox || spec_.link) && GetFocus() == hwnd_) DrawFocusRect(dc, &rc);
 }
 
 LRESULT Control::handleOwn(UINT msg, WPARAM wp, LPARAM lp) {
+    if (tooltip_ && msg >= WM_MOUSEFIRST && msg <= WM_MBUTTONUP) {
+        MSG relayed{hwnd_, msg, wp, lp, static_cast<DWORD>(GetMessageTime()), {}};
+        SendMessageA(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+    }
     switch (msg) {
     case WM_ERASEBKGND:
         return 1;

@@ -32,6 +32,9 @@ struct ControlSpec {
     Kind kind = Kind::Label;
     int id = 0;  // 100 and up: 1 and 2 are the dialog manager's OK and Cancel
     const char* caption = "";
+    // Native controls: a caption in Unicode, which no code page changes (a
+    // symbol font's glyph); the control is then a Unicode window.
+    const wchar_t* wideCaption = nullptr;
     int left = 0, top = 0, width = 0, height = 0;  // twips, client coordinates
     int tabIndex = 0;
     FontSpec font{};
@@ -39,6 +42,8 @@ struct ControlSpec {
     COLORREF back = kDefaultColor;
     Align align = Align::Left;
     bool wordWrap = false;   // labels
+    bool ellipsis = false;   // labels: one line; a text that does not fit ends in "..." where it is cut
+                             // and shows whole as the label's tooltip
     bool autoSize = false;   // labels: width and height follow the text (aligned right: flush
                              // right); pictures: their picture
     bool border = false;     // labels, pictures, images: single-line border
@@ -108,6 +113,12 @@ public:
     void setIcon(HICON icon);
     HICON icon() const { return icon_; }
 
+    // Labels with an ellipsis: the text as drawn (cut short with "..." where
+    // it does not fit), and the tooltip that then shows it whole ("" when the
+    // text fits and there is none).
+    std::string shownText() const;
+    std::string tooltipText() const;
+
     // Current rectangle in client twips of the form, at the form's DPI.
     double leftTwips() const;
     double topTwips() const;
@@ -135,6 +146,9 @@ private:
     void loadImages();
     void commandFromWindow(WORD code);
     void paintOwn(HDC dc);
+    UINT labelFormat() const;
+    // Gives a label with an ellipsis the tooltip its text needs, or none.
+    void updateTooltip();
 
     Form& form_;
     ControlSpec spec_;
@@ -144,6 +158,7 @@ private:
     util::UniqueBrush backBrush_;
     HCURSOR cursor_ = nullptr;
     HICON icon_ = nullptr;
+    HWND tooltip_ = nullptr;  // owned by the form's window, made when first needed
     bool pressed_ = false;
     bool selected_ = false;  // option buttons keep their own state
 };

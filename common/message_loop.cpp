@@ -58,28 +58,32 @@ int runProgram(const char* title, const std::function<void()>& start) {
 // ------------------------------------------------------ menu's own loop ----
 
 namespace {
-MenuQuitWatch* g_watch = nullptr;
+MenuLoopWatch* g_watch = nullptr;
 }  // namespace
 
 LRESULT CALLBACK menuFilter(int code, WPARAM wp, LPARAM lp) {
     // The menu's loop shows every message here before it takes it.
     if (code == MSGF_MENU && g_watch && lp) {
         const auto* msg = reinterpret_cast<const MSG*>(lp);
-        if (msg->message == WM_QUIT && !g_watch->quitSeen_) {
+        const UINT m = msg->message;
+        if (m == WM_QUIT && !g_watch->quitSeen_) {
             g_watch->quitSeen_ = true;
             g_watch->exitCode_ = static_cast<int>(msg->wParam);
             EndMenu();
         }
+        if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN) g_watch->lastWasKey_ = true;
+        if ((m >= WM_LBUTTONDOWN && m <= WM_MBUTTONDBLCLK) || (m >= WM_NCLBUTTONDOWN && m <= WM_NCMBUTTONDBLCLK))
+            g_watch->lastWasKey_ = false;
     }
     return CallNextHookEx(nullptr, code, wp, lp);
 }
 
-MenuQuitWatch::MenuQuitWatch() : outer_(g_watch) {
+MenuLoopWatch::MenuLoopWatch() : outer_(g_watch) {
     hook_ = SetWindowsHookExA(WH_MSGFILTER, menuFilter, nullptr, GetCurrentThreadId());
     g_watch = this;
 }
 
-MenuQuitWatch::~MenuQuitWatch() {
+MenuLoopWatch::~MenuLoopWatch() {
     if (hook_) UnhookWindowsHookEx(hook_);
     g_watch = outer_;
     if (quitSeen_) PostQuitMessage(exitCode_);

@@ -23,26 +23,32 @@ void doEvents();
 // shown before the program ends.
 int runProgram(const char* title, const std::function<void()>& start);
 
-// The hook behind MenuQuitWatch.
+// The hook behind MenuLoopWatch.
 LRESULT CALLBACK menuFilter(int code, WPARAM wp, LPARAM lp);
 
 // Watches, for as long as it lives, the loop of a popup menu opened on this
-// thread: WM_QUIT, which that loop would take and drop, closes the menu
-// instead and is posted again once the menu has closed, so that the
-// program still ends, whatever loop the menu was opened from.
-class MenuQuitWatch {
+// thread, which passes every message it takes through the thread's message
+// filter. WM_QUIT, which that loop would take and drop, closes the menu
+// instead and is posted again once the menu has closed, so that the program
+// still ends, whatever loop the menu was opened from. It also tells whether
+// the menu last saw a key or a mouse button: a menu closed from the keyboard
+// may hand the keyboard back to where it came from.
+class MenuLoopWatch {
 public:
-    MenuQuitWatch();
-    MenuQuitWatch(const MenuQuitWatch&) = delete;
-    MenuQuitWatch& operator=(const MenuQuitWatch&) = delete;
-    ~MenuQuitWatch();
+    MenuLoopWatch();
+    MenuLoopWatch(const MenuLoopWatch&) = delete;
+    MenuLoopWatch& operator=(const MenuLoopWatch&) = delete;
+    ~MenuLoopWatch();
+
+    bool lastWasKey() const { return lastWasKey_; }
 
 private:
     friend LRESULT CALLBACK menuFilter(int code, WPARAM wp, LPARAM lp);
     HHOOK hook_ = nullptr;
-    MenuQuitWatch* outer_ = nullptr;
+    MenuLoopWatch* outer_ = nullptr;
     bool quitSeen_ = false;
     int exitCode_ = 0;
+    bool lastWasKey_ = false;
 };
 
 }  // namespace ui

@@ -19,4 +19,18 @@ std::string modulePath() {
     }
 }
 
+std::wstring modulePathW() {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0) return L"";
+        if (n < buffer.size()) {
+            buffer.resize(n);
+            return buffer;
+        }
+        if (buffer.size() >= 65536) return L"";
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
 }  // namespace util

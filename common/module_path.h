@@ -9,4 +9,9 @@ namespace util {
 // cannot say.
 std::string modulePath();
 
+// The same in UTF-16, exactly as the file system names it: the ANSI form
+// turns every character outside the ANSI code page into "?", so a program in
+// a folder named in another script could not open its own files through it.
+std::wstring modulePathW();
+
 }  // namespace util

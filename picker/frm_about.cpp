@@ -67,15 +67,15 @@ std::string versionText(const VersionNumbers& v) {
     return std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.revision);
 }
 
-std::optional<VersionNumbers> fileVersion(const std::string& path) {
+std::optional<VersionNumbers> fileVersion(const std::wstring& path) {
     DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
     if (size == 0) return std::nullopt;
     std::vector<BYTE> block(size);
-    if (!GetFileVersionInfoA(path.c_str(), 0, size, block.data())) return std::nullopt;
+    if (!GetFileVersionInfoW(path.c_str(), 0, size, block.data())) return std::nullopt;
     void* fixed = nullptr;
     UINT length = 0;
-    if (!VerQueryValueA(block.data(), "\\", &fixed, &length) || !fixed || length < sizeof(VS_FIXEDFILEINFO))
+    if (!VerQueryValueW(block.data(), L"\\", &fixed, &length) || !fixed || length < sizeof(VS_FIXEDFILEINFO))
         return std::nullopt;
     const auto* info = static_cast<const VS_FIXEDFILEINFO*>(fixed);
     if (info->dwSignature != 0xFEEF04BD) return std::nullopt;
@@ -133,8 +133,8 @@ bool isOrdinaryFile(const std::string& path) {
 
 // --------------------------------------------------------------- window ----
 
-FrmAbout::FrmAbout(ui::Form& opener, HKEY systemRoot)
-    : ui::Form(aboutFormSpec()), opener_(opener), systemRoot_(systemRoot) {
+FrmAbout::FrmAbout(ui::Form& opener, HKEY systemRoot, std::string systemFolder)
+    : ui::Form(aboutFormSpec()), opener_(opener), systemRoot_(systemRoot), systemFolder_(std::move(systemFolder)) {
     timer1_ = &addTimer(kTimer1, 10, false);
     timer1_->onTick = [this] { Timer1_Timer(); };
 }
@@ -159,7 +159,7 @@ void FrmAbout::Form_Load() {
     control(Label1).onClick = [this] { Label1_Click(); };
 
     setCaption(std::string("About ") + kAppTitle);
-    if (const auto v = fileVersion(util::modulePath())) control(lblVersion).setText("Version " + versionText(*v));
+    if (const auto v = fileVersion(util::modulePathW())) control(lblVersion).setText("Version " + versionText(*v));
     control(lblTitle).setText(kAppTitle);
     SetOnTop(hwnd());
 }
@@ -205,6 +205,18 @@ void FrmAbout::StartSysInfo() {
     std::string folder;
     if (GetKeyValue(systemRoot_, kLocationKey, "MSINFO", folder)) {
         const std::string program = folder + "\\MSINFO32.EXE";
+        if (isOrdinaryFile(program) && startProgram(program)) return;
+    }
+    // Windows 10 and 11 register the tool in neither place, yet keep it in
+    // the system folder, where it has been since Windows 2000.
+    std::string system = systemFolder_;
+    if (system.empty()) {
+        char buffer[MAX_PATH] = {};
+        const UINT n = GetSystemDirectoryA(buffer, MAX_PATH);
+        if (n > 0 && n < MAX_PATH) system.assign(buffer, n);
+    }
+    if (!system.empty()) {
+        const std::string program = system + "\\msinfo32.exe";
         if (isOrdinaryFile(program) && startProgram(program)) return;
     }
     showUnavailable();

@@ -29,7 +29,7 @@ VersionNumbers versionNumbers(DWORD fileVersionMS, DWORD fileVersionLS);
 std::string versionText(const VersionNumbers& v);
 // The file version from the version resource of a program or library file;
 // nothing when it has none.
-std::optional<VersionNumbers> fileVersion(const std::string& path);
+std::optional<VersionNumbers> fileVersion(const std::wstring& path);
 
 // What a registry value's bytes read as: the text of a string, "&h" and the
 // hexadecimal digits of a number (most significant byte first), or nothing
@@ -60,8 +60,9 @@ public:
 
     // The opener is disabled while this window is open and enabled and shown
     // again when it closes. The System Information lookup happens below
-    // systemRoot, which only tests change.
-    explicit FrmAbout(ui::Form& opener, HKEY systemRoot = HKEY_LOCAL_MACHINE);
+    // systemRoot and ends in systemFolder ("": the Windows system folder),
+    // which only tests change.
+    explicit FrmAbout(ui::Form& opener, HKEY systemRoot = HKEY_LOCAL_MACHINE, std::string systemFolder = {});
 
     // Loads the window when it is not loaded yet and shows it, not modal.
     void Show();
@@ -89,6 +90,7 @@ private:
 
     ui::Form& opener_;
     HKEY systemRoot_;
+    std::string systemFolder_;
     ui::Timer* timer1_ = nullptr;
 };
 

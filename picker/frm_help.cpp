@@ -3,12 +3,27 @@
 #include "effects.h"
 #include "handles.h"
 #include "resource.h"
+#include "settings.h"
 
 #include <richedit.h>
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
 
 namespace picker {
+
+// A plain load looks in the program's folder first.
+HMODULE LoadSystemLibrary(const char* name) {
+    // Windows 8 and later, and 7 with its loader update; elsewhere the flag is
+    // refused and the full path in the system folder does the same.
+    if (HMODULE module = LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) return module;
+    char folder[MAX_PATH] = {};
+    const UINT n = GetSystemDirectoryA(folder, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return nullptr;
+    const std::string path = std::string(folder, n) + "\\" + name;
+    return LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
 
 namespace {
 
@@ -16,15 +31,15 @@ namespace {
 // give links, the first version at least shows the text.
 const char* viewerClass() {
     static const char* cls = [] {
-        if (LoadLibraryA("riched20.dll")) return RICHEDIT_CLASSA;
-        if (LoadLibraryA("riched32.dll")) return "RICHEDIT";
+        if (LoadSystemLibrary("riched20.dll")) return RICHEDIT_CLASSA;
+        if (LoadSystemLibrary("riched32.dll")) return "RICHEDIT";
         return static_cast<const char*>(nullptr);
     }();
     return cls;
 }
 
-bool readFile(const std::string& path, std::string& out) {
-    util::UniqueKernelHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+bool readFile(const std::wstring& path, std::string& out) {
+    util::UniqueKernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) return false;
     const DWORD size = GetFileSize(file.get(), nullptr);
@@ -52,6 +67,15 @@ DWORD CALLBACK streamIn(DWORD_PTR cookie, LPBYTE buffer, LONG want, LONG* got) {
 
 constexpr UINT kShowTopic = WM_APP + 1;
 
+std::string ansiText(const std::wstring& text) {
+    const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                      nullptr);
+    std::string out(static_cast<size_t>(std::max(n, 0)), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
 std::unique_ptr<FrmHelp>& helpWindow() {
     static std::unique_ptr<FrmHelp> window;
     return window;
@@ -59,7 +83,7 @@ std::unique_ptr<FrmHelp>& helpWindow() {
 
 }  // namespace
 
-FrmHelp::FrmHelp(std::string file)
+FrmHelp::FrmHelp(std::wstring file)
     : ui::Form(ui::FormSpec{.caption = "Ravlin Help", .clientWidth = 6600, .clientHeight = 6000,
                             .iconResource = IDI_RAVLIN, .keyPreview = true,
                             .placement = ui::Placement::CentreScreen}),
@@ -239,7 +263,7 @@ LRESULT FrmHelp::handle(UINT msg, WPARAM wp, LPARAM lp) {
     return ui::Form::handle(msg, wp, lp);
 }
 
-void ShowHelp(HWND owner, const std::string& file) {
+void ShowHelp(HWND owner, const std::wstring& file) {
     auto& window = helpWindow();
     if (window && window->created()) {
         window->show();
@@ -248,7 +272,9 @@ void ShowHelp(HWND owner, const std::string& file) {
     window = std::make_unique<FrmHelp>(file);
     if (window->open(owner)) return;
     window.reset();
-    const std::string message = "The help file could not be read:\n\n" + file;
+    // The message itself goes through the ANSI call: a character the code
+    // page lacks shows as "?" there, which still tells the user which file.
+    const std::string message = "The help file could not be read:\n\n" + ansiText(file);
     effects::current().messageBox(owner, message.c_str(), "Ravlin", MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -258,5 +284,24 @@ FrmHelp* OpenHelpWindow() {
 }
 
 void CloseHelpWindow() { helpWindow().reset(); }
+
+std::wstring helpFilePath() { return programFolder() + L"\\ravlin.hlp"; }
+
+bool isHelpOnlyCommand(const char* commandLine) {
+    std::string_view line = commandLine ? commandLine : "";
+    const auto first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return false;
+    line = line.substr(first, line.find_last_not_of(" \t") - first + 1);
+    return line.size() == 5 && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, line.data(), 5, "/help", 5) ==
+                                   CSTR_EQUAL;
+}
+
+bool ShowHelpOnly(const std::wstring& file) {
+    ShowHelp(nullptr, file);
+    FrmHelp* help = OpenHelpWindow();
+    if (!help) return false;
+    help->quitOnDestroy = true;
+    return true;
+}
 
 }  // namespace picker

@@ -11,13 +11,13 @@ namespace picker {
 
 class FrmHelp : public ui::Form {
 public:
-    explicit FrmHelp(std::string file);
+    explicit FrmHelp(std::wstring file);
 
     // Reads the file afresh and shows it at its contents; false (and no
     // window) when the file cannot be read.
     bool open(HWND owner);
 
-    const std::string& file() const { return file_; }
+    const std::wstring& file() const { return file_; }
     HWND viewer() const { return viewer_; }
     // The document's text, paragraphs ended by "\r".
     std::string text() const;
@@ -40,7 +40,7 @@ private:
     LONG findLine(const std::string& line, LONG from) const;
     void scrollTo(LONG pos);
 
-    std::string file_;
+    std::wstring file_;
     HWND viewer_ = nullptr;
     std::vector<std::string> topics_;
     std::vector<Link> links_;
@@ -49,9 +49,25 @@ private:
 // The program's one help window: opened at its contents, or brought to the
 // front when it is already open. A file that cannot be read is reported by
 // name, and the program carries on.
-void ShowHelp(HWND owner, const std::string& file);
+void ShowHelp(HWND owner, const std::wstring& file);
 // The help window while it is open, else null.
 FrmHelp* OpenHelpWindow();
 void CloseHelpWindow();
+
+// A library of Windows loaded from the system folder only, never from the
+// program's folder, where a portable copy in Downloads could find one planted
+// under the same name; null when the system folder has none.
+HMODULE LoadSystemLibrary(const char* name);
+
+// ravlin.hlp beside the program.
+std::wstring helpFilePath();
+
+// The command line that asks for the help alone (the Start menu's help
+// shortcut): "/help", in any case, blanks around it allowed.
+bool isHelpOnlyCommand(const char* commandLine);
+// Shows the help window with no main window behind it; the program's message
+// loop ends when it closes. False when the file cannot be read (the user was
+// told why).
+bool ShowHelpOnly(const std::wstring& file);
 
 }  // namespace picker

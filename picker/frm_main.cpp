@@ -23,7 +23,10 @@ const ControlSpec kControls[] = {
     {.kind = Kind::TextBox, .id = FrmMain::Text1, .left = 345, .top = 30, .width = 1125, .height = 300, .tabIndex = 0},
     {.kind = Kind::PictureBox, .id = FrmMain::Picture1, .left = 0, .top = 30, .width = 300, .height = 300,
      .tabIndex = 1, .back = 0x00FFFFFF, .border = true},
-    {.kind = Kind::CheckBox, .id = FrmMain::Check1, .caption = "\xDA", .left = 1545, .top = 30, .width = 870,
+    // The toggle's arrow is Wingdings' glyph 0xDA, named by its own code point:
+    // the byte 0xDA would be another character, and so another glyph, under
+    // a Cyrillic, Greek or East Asian code page.
+    {.kind = Kind::CheckBox, .id = FrmMain::Check1, .wideCaption = L"\xF0DA", .left = 1545, .top = 30, .width = 870,
      .height = 300, .tabIndex = 2, .font = kWingdings, .graphical = true},
     {.kind = Kind::OptionButton, .id = FrmMain::optStyle0 + 0, .caption = "= &&H Style (Programming)", .left = 30,
      .top = 510, .width = 2775, .height = 315, .tabIndex = 3},
@@ -94,7 +97,7 @@ void FrmMain::Form_Load() {
     control(cmdExit).onClick = [this] { cmdExit_Click(); };
 
     // 1. Help lives beside the program.
-    helpFile_ = programFolder() + "\\ravlin.hlp";
+    helpFile_ = helpFilePath();
     // 2. The notation; a stored number without an option button falls back to
     //    the default one. The text is built from the stored text itself, so a
     //    stored text that is not exactly the digit of the selected button

@@ -50,7 +50,7 @@ public:
     // The About window of the latest opening; null before the first.
     FrmAbout* about() { return about_.get(); }
     int32_t currentColor() const { return static_cast<int32_t>(control(Picture1).backColor()); }
-    std::string helpFile() const { return helpFile_; }
+    const std::wstring& helpFile() const { return helpFile_; }
     const SettingsStore& settings() const { return settings_; }
 
     static constexpr int kCompactWidth = 2580, kCompactHeight = 720;
@@ -66,7 +66,7 @@ private:
 
     SettingsStore settings_;
     ui::Timer* timer1_ = nullptr;
-    std::string helpFile_;
+    std::wstring helpFile_;
     POINT pointer_{};  // where the last tick looked
     // Whether the text box has the keyboard, as its own notifications tell:
     // asking the system costs every tick a call into it.

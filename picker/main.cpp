@@ -1,6 +1,11 @@
 #include "frm_main.h"
+#include "frm_help.h"
+#include "com_apartment.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
+    const util::ComApartment apartment;
+    // The Start menu's help shortcut: the help alone, ending with it.
+    if (picker::isHelpOnlyCommand(commandLine)) return picker::ShowHelpOnly(picker::helpFilePath()) ? ui::run() : 1;
     picker::FrmMain frmMain;
     frmMain.quitOnDestroy = true;
     return ui::runProgram("Ravlin", [&] {

@@ -45,10 +45,10 @@ std::string applicationName() {
     return name;
 }
 
-std::string programFolder() {
-    std::string path = util::modulePath();
-    const auto slash = path.find_last_of("\\/");
-    path.resize(slash == std::string::npos ? 0 : slash);
+std::wstring programFolder() {
+    std::wstring path = util::modulePathW();
+    const auto slash = path.find_last_of(L"\\/");
+    path.resize(slash == std::wstring::npos ? 0 : slash);
     return path;
 }
 

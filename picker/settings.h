@@ -27,7 +27,8 @@ private:
 
 // The executable's file name without its folder and extension.
 std::string applicationName();
-// The folder that holds the executable, without a trailing backslash.
-std::string programFolder();
+// The folder that holds the executable, without a trailing backslash, as the
+// file system names it (whatever its script).
+std::wstring programFolder();
 
 }  // namespace picker

@@ -1,9 +1,13 @@
 #include "form1.h"
 
+#include "nt_version.h"
 #include "resource.h"
 #include "value_text.h"
 
+#include <array>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 namespace ostrel {
 
@@ -14,18 +18,20 @@ using ui::Kind;
 
 // No row sets a font or colour: everything takes the form's defaults.
 // Owner and organisation are framed (single-line border) so the two facts
-// read as fields next to their headings.
+// read as fields next to their headings. A fact too long for its label
+// ("Windows 10 Enterprise LTSC" in Label3) says that it is cut and shows
+// whole as the label's tooltip.
 const ControlSpec kControls[] = {
     {.kind = Kind::Label, .id = Form1::Label1, .left = 3120, .top = 120, .width = 2415, .height = 255,
-     .tabIndex = 0, .border = true},
+     .tabIndex = 0, .ellipsis = true, .border = true},
     {.kind = Kind::Label, .id = Form1::Label2, .left = 3120, .top = 720, .width = 2415, .height = 255,
-     .tabIndex = 1, .border = true},
+     .tabIndex = 1, .ellipsis = true, .border = true},
     {.kind = Kind::Label, .id = Form1::Label3, .left = 360, .top = 360, .width = 1215, .height = 255,
-     .tabIndex = 2},
+     .tabIndex = 2, .ellipsis = true},
     {.kind = Kind::CommandButton, .id = Form1::Command1, .caption = "Get the infos from the system registry !",
      .left = 1920, .top = 1080, .width = 3015, .height = 375, .tabIndex = 3},
     {.kind = Kind::Label, .id = Form1::Label4, .left = 360, .top = 600, .width = 1215, .height = 255,
-     .tabIndex = 4},
+     .tabIndex = 4, .ellipsis = true},
     {.kind = Kind::Label, .id = Form1::Label5, .caption = "Name", .left = 1680, .top = 120, .width = 1335,
      .height = 255, .tabIndex = 5},
     {.kind = Kind::Label, .id = Form1::Label6, .caption = "Organization", .left = 1680, .top = 720,
@@ -74,12 +80,21 @@ void Form1::Form_Load()
 
 void Form1::Command1_Click()
 {
-    for (const Row& row : kRows) {
-        const RegistryValue value = ReadValueAt(kRoot, kKeyPath, row.valueName, api_);
-        std::string text = row.prefix;
-        text += VisibleText(ValueText(value));
-        control(row.label).setText(text);
+    bool anyShown = false;
+    std::array<std::string, std::size(kRows)> texts;
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+        const RegistryValue value = ReadValueAt(kRoot, kKeyPath, kRows[i].valueName, api_);
+        const std::string whole = ValueText(value);
+        const std::string_view shown = VisibleText(whole);
+        anyShown = anyShown || !shown.empty();
+        texts[i] = kRows[i].prefix;
+        texts[i] += shown;
     }
+    // Only Windows 95, 98 and ME keep these four there; every NT-family
+    // Windows keeps the same facts in a key of its own (Wine's prefix stores
+    // an empty owner and organisation in the old key, which says nothing).
+    if (!anyShown) texts = NtLabelTexts(ReadNtValues(api_));
+    for (std::size_t i = 0; i < std::size(kRows); ++i) control(kRows[i].label).setText(texts[i]);
 }
 
 }  // namespace ostrel

@@ -5,6 +5,8 @@
 #include "resource.h"
 #include "tray_icon.h"
 
+#include <utility>
+
 namespace tray {
 
 namespace {
@@ -122,8 +124,13 @@ void Form1::Form_Load() {
 
     shownIcon_ = iconOf(0);
     shownTip_ = control(txtTip).text();
-    addIcon();
-    hide();
+    // Without the icon a hidden window could never be reached again: it
+    // shows instead, and the icon follows when the notification area
+    // announces itself (TaskbarCreated).
+    if (addIcon())
+        hide();
+    else
+        show();
 }
 
 HICON Form1::iconOf(int index) const { return control(Image1_0 + index).icon(); }
@@ -131,9 +138,10 @@ HICON Form1::grayIcon() const { return control(Image2).icon(); }
 
 void Form1::notify(DWORD message, NOTIFYICONDATAA record) { effects::current().notifyIcon(message, &record); }
 
-void Form1::addIcon() {
-    notify(NIM_ADD, addRecord(iconOwner(), shownIcon_, shownTip_));
-    iconAdded_ = true;
+bool Form1::addIcon() {
+    NOTIFYICONDATAA record = addRecord(iconOwner(), shownIcon_, shownTip_);
+    iconAdded_ = effects::current().notifyIcon(NIM_ADD, &record) != FALSE;
+    return iconAdded_;
 }
 
 void Form1::removeIcon() {
@@ -193,7 +201,10 @@ void Form1::iconAction(IconAction action) {
     }
 }
 
-void Form1::cmdClose_Click() { hide(); }
+void Form1::cmdClose_Click() {
+    // Hidden without an icon, the window would be out of reach for good.
+    if (iconAdded_) hide();
+}
 
 void Form1::cmdUnload_Click() { unload(); }
 
@@ -215,24 +226,38 @@ void Form1::MyPopupmenu() { popupMenuAt(FindWindowA("Shell_TrayWnd", nullptr)); 
 void Form1::popupMenuAt(HWND taskbar) {
     Form2& owner = menuWindow();
     HMENU popup = GetSubMenu(GetMenu(owner.hwnd()), 0);
-    if (!taskbar) return;
-    RECT r{};
-    GetWindowRect(taskbar, &r);
-    // The menu never covers the taskbar: above a bottom one, beside a side one.
+    UINT flags = TPM_RIGHTALIGN;
+    POINT at{};
     TPMPARAMS beside{};
     beside.cbSize = sizeof beside;
-    beside.rcExclude = r;
+    if (taskbar) {
+        RECT r{};
+        GetWindowRect(taskbar, &r);
+        // The menu never covers the taskbar: above a bottom one, beside a side one.
+        beside.rcExclude = r;
+        at = {r.right, r.bottom};
+    } else {
+        // No taskbar window to anchor to (another shell, or none yet): where
+        // the user is, like any context menu, rather than a corner of nothing.
+        GetCursorPos(&at);
+        flags |= TPM_BOTTOMALIGN;
+    }
     // A notification icon's menu takes the keyboard, and closes on Esc or a
     // click elsewhere, only while its owner is the foreground window; the
     // message after it lets the menu close properly when the user clicks away.
     effects::current().setForegroundWindow(owner.hwnd());
     // The command, if any, is posted to the owner and runs after the menu has
-    // closed. The program's end, should it come meanwhile, closes the menu.
+    // closed. The program's end, should it come meanwhile, closes the menu; a
+    // menu closed from the keyboard hands the keyboard back to its icon, as
+    // notification icons do.
+    bool closedByKey = false;
     {
-        ui::MenuQuitWatch watch;
-        effects::current().trackPopupMenuEx(popup, TPM_RIGHTALIGN, r.right, r.bottom, owner.hwnd(), &beside);
+        ui::MenuLoopWatch watch;
+        effects::current().trackPopupMenuEx(popup, flags, at.x, at.y, owner.hwnd(), taskbar ? &beside : nullptr);
+        closedByKey = watch.lastWasKey();
     }
     PostMessageA(owner.hwnd(), WM_NULL, 0, 0);
+    if (closedByKey && iconAdded_) notify(NIM_SETFOCUS, deleteRecord(iconOwner()));
 }
 
 void Form1::showFromMenu() { ShowWindow(hwnd(), SW_SHOW); }

@@ -40,7 +40,9 @@ public:
     Form1();
     ~Form1() override;
 
-    // Creates the window, adds the icon and leaves the window hidden.
+    // Creates the window and adds the icon; the window stays hidden unless
+    // the shell refused the icon (no notification area yet, as right after
+    // logon), for then the window is the only way in.
     void Form_Load();
 
     void Option1_Click(int Index);
@@ -57,7 +59,9 @@ public:
 
     // Opens the popup menu at the bottom right corner of the taskbar.
     void MyPopupmenu();
-    // The same once the taskbar is known; none (null) opens nothing.
+    // The same once the taskbar is known; without one (null) the menu opens
+    // at the pointer. A menu closed from the keyboard gives the keyboard
+    // back to the icon.
     void popupMenuAt(HWND taskbar);
 
     // What the menu's commands ask of this window.
@@ -78,7 +82,8 @@ private:
     HWND iconOwner() const { return control(Picture1).hwnd(); }
     void notify(DWORD message, NOTIFYICONDATAA record);
     void setIcon(HICON icon);
-    void addIcon();
+    // True when the shell took the icon.
+    bool addIcon();
     // The icon goes with the window, however the window goes: exactly once.
     void removeIcon();
     void iconAction(IconAction action);

@@ -1,6 +1,8 @@
 #include "frm_quorrin.h"
+#include "com_apartment.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    const util::ComApartment apartment;
     urlopen::FrmQuorrin frmQuorrin;
     frmQuorrin.quitOnDestroy = true;
     return ui::runProgram("quorrin", [&] {

@@ -137,12 +137,17 @@ settle
 [ -n "$(reg_value 'HKCU\Software\ravlin\Options' Top)" ] || fail "ravlin saved no options"
 wine_run reg export 'HKCU\Software\ravlin' "$(winpath "$work/options-before.reg")" /y >/dev/null 2>&1
 
+grep -aqF "C:\\$pf\\Utilities\\ravlin.exe" "$menu/Ravlin Help.lnk" ||
+  fail "the help shortcut does not start the installed ravlin.exe"
 wine_run start /unix "$menu/Ravlin Help.lnk" >/dev/null 2>&1
-probe shown "ravlin.hlp - Wine Wordpad" 30000 || fail "the help shortcut did not open the help"
-probe post "ravlin.hlp - Wine Wordpad" 0 0x10 0 0 # WM_CLOSE
-probe gone "ravlin.hlp - Wine Wordpad" 10000 || fail "the help did not close"
+probe shown "Ravlin Help" 30000 || fail "the help shortcut did not open the help"
+check_eq "main window beside the help" "0 0 0" "$(probe state Ravlin 2>/dev/null || echo 0 0 0)"
+probe post "Ravlin Help" 0 0x10 0 0     # WM_CLOSE
+probe gone "Ravlin Help" 10000 || fail "the help did not close"
+for _ in $(seq 100); do pgrep -f 'Utilities.ravlin\.exe' >/dev/null || break; sleep 0.1; done
+pgrep -f 'Utilities.ravlin\.exe' >/dev/null && fail "ravlin went on running after its help closed"
 settle
-echo "ok: the help shortcut shows ravlin.hlp"
+echo "ok: the help shortcut shows ravlin's help alone, and ravlin ends with it"
 
 # ---- upgrade and downgrade ----
 check_eq "exit status of the higher version's install" 0 "$(msi /i "$work/new.msi")"

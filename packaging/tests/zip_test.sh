@@ -40,7 +40,7 @@ assert name.split('-')[1].encode() in z.read(f'{name}/README.txt'), 'README.txt 
 print('ok: the files are the build\'s, with the source time, and the texts have CRLF line ends')
 EOF
 
-windows='ADVAPI32.dll comdlg32.dll GDI32.dll KERNEL32.dll msvcrt.dll ole32.dll SHELL32.dll USER32.dll VERSION.dll WINMM.dll'
+windows='ADVAPI32.dll COMCTL32.dll comdlg32.dll GDI32.dll KERNEL32.dll msvcrt.dll ole32.dll SHELL32.dll USER32.dll VERSION.dll WINMM.dll'
 for exe in "$work"/expected/*.exe; do
   for dll in $("$objdump" -p "$exe" | awk '/DLL Name:/ { print $3 }'); do
     case " ${windows,,} " in *" ${dll,,} "*) ;; *) fail "$(basename "$exe") needs $dll" ;; esac
@@ -64,6 +64,42 @@ probe gone Ravlin 10000 || fail "ravlin did not close"
 wait $pid || true
 wine_run reg delete "$key" /f >/dev/null 2>&1 || true
 echo "ok: the unzipped ravlin.exe runs and shows its help on F1"
+
+# The same folder renamed in Cyrillic and Chinese, which no ANSI code page
+# holds together: ravlin still finds its help and its own version, and
+# "/help" shows the help alone.
+moved=$work/unzipped/ravlin-Тест-測試
+mv "$work/unzipped/$name" "$moved"
+exe=$moved/ravlin.exe
+start_program "$exe" Ravlin
+click_in Ravlin class:Edit 5 5
+xdotool key F1
+probe wait "Ravlin Help" 10000 || fail "F1 opened no help in a folder named in other scripts"
+probe post "Ravlin Help" 0 0x10 0 0      # WM_CLOSE
+probe gone "Ravlin Help" 10000 || fail "the help window did not close"
+click_in Ravlin 102 5 5                 # expanded size: the About button shows
+sleep 0.5
+click_in Ravlin 112 10 10               # About
+probe shown "About Ravlin" 10000 || fail "the About window did not open"
+case $(probe text "About Ravlin" 102) in
+  "Version "[0-9]*) echo "ok: the About window shows the version in a folder named in other scripts" ;;
+  *) fail "no version in the About window: '$(probe text "About Ravlin" 102)'" ;;
+esac
+probe post "About Ravlin" 0 0x10 0 0     # WM_CLOSE, once OK is enabled
+probe gone "About Ravlin" 10000 || fail "the About window did not close"
+click_in Ravlin "" -14 14               # the close box
+probe gone Ravlin 10000 || fail "ravlin did not close"
+wait $pid || true
+wine_run "$exe" /help >/dev/null 2>&1 &
+pid=$!
+probe shown "Ravlin Help" 10000 || fail "ravlin /help opened no help window"
+[ "$(probe state Ravlin 2>/dev/null || echo 0 0 0)" = "0 0 0" ] || fail "ravlin /help showed the main window too"
+probe post "Ravlin Help" 0 0x10 0 0      # WM_CLOSE
+probe gone "Ravlin Help" 10000 || fail "the help window did not close"
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "ravlin /help went on running after its help closed"
+wine_run reg delete "$key" /f >/dev/null 2>&1 || true
+echo "ok: in a folder named in other scripts ravlin finds its help and version, and /help shows the help alone"
 
 rm -rf "$work"
 echo "Portable zip: passed"

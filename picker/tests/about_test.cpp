@@ -550,16 +550,28 @@ TEST_F(AboutWindow, FollowsTheDpiOfItsMonitor) {
 // ------------------------------------------------------------- version ----
 
 TEST(ProgramVersion, ComesFromTheVersionResourceOfTheProgramsOwnFile) {
-    const auto own = picker::fileVersion(util::modulePath());
+    const auto own = picker::fileVersion(util::modulePathW());
     ASSERT_TRUE(own.has_value());
     EXPECT_EQ(*own, (picker::VersionNumbers{1, 0, 25}));
     EXPECT_EQ(picker::versionText(*own), "1.0.25");
 
     const fs::path plain = fs::temp_directory_path() / "ravlin-about-no-version.txt";
     std::ofstream(plain) << "no version here";
-    EXPECT_FALSE(picker::fileVersion(plain.string()).has_value());
+    EXPECT_FALSE(picker::fileVersion(plain.wstring()).has_value());
     fs::remove(plain);
-    EXPECT_FALSE(picker::fileVersion("C:\\no\\such\\program.exe").has_value());
+    EXPECT_FALSE(picker::fileVersion(L"C:\\no\\such\\program.exe").has_value());
+
+    // A copy in a folder named in Cyrillic and Chinese, which no ANSI code
+    // page holds, still has its version read.
+    const fs::path folder = fs::temp_directory_path() / L"ravlin-\x0422\x0435\x0441\x0442-\x6E2C\x8A66";
+    BOOL lost = FALSE;
+    WideCharToMultiByte(CP_ACP, 0, folder.c_str(), -1, nullptr, 0, nullptr, &lost);
+    ASSERT_TRUE(lost) << "the test needs a name the code page lacks";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(util::modulePathW()), folder / L"ravlin.exe");
+    EXPECT_EQ(picker::fileVersion((folder / L"ravlin.exe").wstring()), own);
+    fs::remove_all(folder);
 }
 
 TEST(ProgramVersion, ShowsMajorMinorAndRevisionWithoutLeadingZeros) {
@@ -711,7 +723,8 @@ constexpr const char* kLocation = "SOFTWARE\\Microsoft\\Shared Tools Location";
 // A folder of the test's own under %TEMP%.
 class TempFolder {
 public:
-    TempFolder() : path_(fs::temp_directory_path() / ("ravlin-about-" + std::to_string(GetCurrentProcessId()))) {
+    explicit TempFolder(const std::string& name = "about")
+        : path_(fs::temp_directory_path() / ("ravlin-" + name + "-" + std::to_string(GetCurrentProcessId()))) {
         fs::remove_all(path_);
         fs::create_directories(path_);
     }
@@ -735,9 +748,14 @@ struct SysInfoCase {
     DWORD pathType = REG_SZ;
     bool location = false;  // the "MSINFO" folder value, pointing at a folder of the test's own
     Tool tool = Tool::None;
+    // msinfo32.exe in a system folder of the test's own; with realSystem, the
+    // Windows system folder itself (Wine keeps the tool there, as Windows does).
+    Tool systemTool = Tool::None;
+    bool realSystem = false;
     BOOL startResult = TRUE;
     bool realStart = false;
-    // What is started: "<folder>" stands for the test's folder.
+    // What is started: "<folder>" stands for the test's folder, "<system>" for
+    // the system folder.
     std::vector<std::string> started{};
     bool message = false;
 };
@@ -761,6 +779,7 @@ const SysInfoCase kSysInfoCases[] = {
      .path = bytesOf("C:\\nowhere\\msinfo32.exe"),
      .location = true,
      .tool = Tool::File,
+     .systemTool = Tool::File,
      .realStart = true,
      .started = {"C:\\nowhere\\msinfo32.exe"},
      .message = true},
@@ -798,6 +817,27 @@ const SysInfoCase kSysInfoCases[] = {
     {.label = "second entry with a system file", .location = true, .tool = Tool::System, .message = true},
     {.label = "second entry with a folder of that name", .location = true, .tool = Tool::Folder, .message = true},
     {.label = "neither entry", .message = true},
+    {.label = "neither entry and the program in the system folder",
+     .systemTool = Tool::File,
+     .started = {"<system>\\msinfo32.exe"}},
+    {.label = "neither entry and the real system folder", .realSystem = true, .started = {"<system>\\msinfo32.exe"}},
+    {.label = "second entry without the program and the program in the system folder",
+     .location = true,
+     .systemTool = Tool::File,
+     .started = {"<system>\\msinfo32.exe"}},
+    {.label = "second entry and the system folder, neither starting",
+     .location = true,
+     .tool = Tool::File,
+     .systemTool = Tool::File,
+     .startResult = FALSE,
+     .started = {"<folder>\\MSINFO32.EXE", "<system>\\msinfo32.exe"},
+     .message = true},
+    {.label = "neither entry and a hidden program in the system folder", .systemTool = Tool::Hidden, .message = true},
+    {.label = "neither entry and the system folder's program cannot start",
+     .systemTool = Tool::File,
+     .realStart = true,
+     .started = {"<system>\\msinfo32.exe"},
+     .message = true},
 };
 
 class SystemInformation : public ::testing::TestWithParam<SysInfoCase> {
@@ -830,12 +870,27 @@ protected:
                                         FILE_ATTRIBUTE_READONLY};
             SetFileAttributesA(tool.c_str(), attributes[static_cast<int>(c.tool)]);
         }
+        const std::string systemTool = system.path() + "\\msinfo32.exe";
+        if (c.systemTool != Tool::None) {
+            std::ofstream(systemTool) << "not really a program";
+            const DWORD attributes[] = {0, FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM,
+                                        FILE_ATTRIBUTE_READONLY};
+            SetFileAttributesA(systemTool.c_str(), attributes[static_cast<int>(c.systemTool)]);
+        }
         rec.out.startResult = c.startResult;
         rec.out.realStart = c.realStart;
     }
 
+    std::string systemFolder() const {
+        if (!GetParam().realSystem) return system.path();
+        char buffer[MAX_PATH] = {};
+        GetSystemDirectoryA(buffer, MAX_PATH);
+        return buffer;
+    }
+
     ScratchKey root{"ravlin-about-sysinfo"};
     TempFolder folder;
+    TempFolder system{"system"};
     Recording rec;
     ui::Form opener{ui::FormSpec{.caption = "about test opener"}};
 };
@@ -843,13 +898,14 @@ protected:
 
 TEST_P(SystemInformation, IsFoundThroughTheRegistryAndStartedOrReportedUnavailable) {
     const SysInfoCase& c = GetParam();
-    FrmAbout about(opener, root.key());
+    FrmAbout about(opener, root.key(), systemFolder());
     about.Form_Load();
     about.StartSysInfo();
 
     std::vector<std::string> expected;
     for (std::string s : c.started) {
         if (s.rfind("<folder>", 0) == 0) s = folder.path() + s.substr(8);
+        if (s.rfind("<system>", 0) == 0) s = systemFolder() + s.substr(8);
         expected.push_back(s);
     }
     std::vector<std::string> started;
@@ -890,7 +946,7 @@ TEST(SystemInformationButton, ClickAndAccessKeyStartTheLookup) {
     ui::Form opener{ui::FormSpec{.caption = "about test opener"}};
     opener.create({});
     opener.show();
-    FrmAbout about(opener, root.key());
+    FrmAbout about(opener, root.key(), "C:\\no-such-system-folder");
     about.Show();
     settle();
     click(about.control(FrmAbout::cmdSysInfo).hwnd());

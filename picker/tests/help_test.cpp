@@ -3,6 +3,7 @@
 #include "effects.h"
 #include "frm_help.h"
 #include "frm_main.h"
+#include "module_path.h"
 #include "monitors.h"
 #include "settings.h"
 #include "test_support.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -24,7 +26,28 @@ using testing_support::pressKey;
 using testing_support::ScratchKey;
 using testing_support::settle;
 
+namespace fs = std::filesystem;
+
 namespace {
+
+// The test's paths are plain ASCII apart from the folders named in scripts.
+std::string narrow(const std::wstring& s) { return std::string(s.begin(), s.end()); }
+
+std::wstring tempFolder() {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    return temp;
+}
+
+// A folder named in Cyrillic and Chinese together, which no ANSI code page
+// holds: its name survives only in the wide calls.
+constexpr const wchar_t* kScriptFolder = L"ravlin-\x0422\x0435\x0441\x0442-\x6E2C\x8A66";
+
+bool ansiCodePageHolds(const std::wstring& s) {
+    BOOL lost = FALSE;
+    WideCharToMultiByte(CP_ACP, 0, s.c_str(), -1, nullptr, 0, nullptr, &lost);
+    return !lost;
+}
 
 struct CaptionCount {
     const char* caption;
@@ -80,7 +103,7 @@ TEST_F(Help, F1OpensTheHelpFileBesideTheProgramAtItsContents) {
     pressKey(VK_F1, form->control(FrmMain::Text1).hwnd());
     FrmHelp* help = picker::OpenHelpWindow();
     ASSERT_NE(help, nullptr);
-    EXPECT_EQ(help->file(), programFolder() + "\\ravlin.hlp");
+    EXPECT_EQ(help->file(), programFolder() + L"\\ravlin.hlp");
     EXPECT_EQ(help->caption(), "Ravlin Help");
     EXPECT_TRUE(help->visible());
     const std::string text = help->text();
@@ -136,11 +159,9 @@ TEST_F(Help, ContentsEntriesLeadToTheirTopics) {
 }
 
 TEST_F(Help, EscClosesItAndItReadsTheFileAgainOnEveryOpening) {
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
-    const std::string file = std::string(temp) + "ravlin-help-test.hlp";
+    const std::wstring file = tempFolder() + L"ravlin-help-test.hlp";
     auto write = [&](const char* words) {
-        std::ofstream(file, std::ios::binary) << "{\\rtf1\\ansi Test Help\\par Contents\\par One\\par\\par One\\par "
+        std::ofstream(fs::path(file), std::ios::binary) << "{\\rtf1\\ansi Test Help\\par Contents\\par One\\par\\par One\\par "
                                               << words << "\\par}";
     };
     write("first words");
@@ -156,27 +177,25 @@ TEST_F(Help, EscClosesItAndItReadsTheFileAgainOnEveryOpening) {
     ASSERT_NE(picker::OpenHelpWindow(), nullptr);
     EXPECT_NE(picker::OpenHelpWindow()->text().find("second words"), std::string::npos);
     picker::CloseHelpWindow();
-    DeleteFileA(file.c_str());
+    DeleteFileW(file.c_str());
 }
 
 TEST_F(Help, AMissingOrUnreadableFileIsNamedAndTheProgramCarriesOn) {
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
-    const std::string notRtf = std::string(temp) + "ravlin-help-plain.hlp";
-    std::ofstream(notRtf, std::ios::binary) << "just words";
-    const std::string missing = programFolder() + "\\no-such-help.hlp";
-    for (const std::string& file : {missing, notRtf, std::string(temp)}) {
-        SCOPED_TRACE(file);
+    const std::wstring notRtf = tempFolder() + L"ravlin-help-plain.hlp";
+    std::ofstream(fs::path(notRtf), std::ios::binary) << "just words";
+    const std::wstring missing = programFolder() + L"\\no-such-help.hlp";
+    for (const std::wstring& file : {missing, notRtf, tempFolder()}) {
+        SCOPED_TRACE(narrow(file));
         messages.clear();
         picker::ShowHelp(form->hwnd(), file);
         EXPECT_EQ(picker::OpenHelpWindow(), nullptr);
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_NE(messages[0].text.find(file), std::string::npos);
+        EXPECT_NE(messages[0].text.find(narrow(file)), std::string::npos);
         EXPECT_EQ(messages[0].caption, "Ravlin");
         EXPECT_EQ(messages[0].type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
         EXPECT_EQ(messages[0].owner, form->hwnd());
     }
-    DeleteFileA(notRtf.c_str());
+    DeleteFileW(notRtf.c_str());
     pressKey(VK_F2, form->control(FrmMain::Text1).hwnd());
     EXPECT_TRUE(form->Timer1().enabled());
     EXPECT_TRUE(form->enabled());
@@ -266,4 +285,89 @@ TEST_F(Help, FollowsTheDpiOfItsMonitor) {
         EXPECT_EQ(now.cpMax, selected.cpMax);
     }
     EXPECT_EQ(testing_support::layoutOf(help->hwnd()), before) << "the round trip drifted";
+}
+
+// A portable copy unpacked into a folder named in another script than the
+// system's code page: the help beside the program still opens.
+TEST_F(Help, OpensFromAFolderNamedInAnotherScript) {
+    const fs::path folder = fs::path(tempFolder()) / kScriptFolder;
+    ASSERT_FALSE(ansiCodePageHolds(folder.wstring())) << "the test needs a name the code page lacks";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(picker::helpFilePath()), folder / L"ravlin.hlp");
+    picker::ShowHelp(form->hwnd(), (folder / L"ravlin.hlp").wstring());
+    FrmHelp* help = picker::OpenHelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->file(), (folder / L"ravlin.hlp").wstring());
+    EXPECT_EQ(help->text().rfind("Ravlin Help\rContents\r", 0), 0u);
+    EXPECT_TRUE(messages.empty());
+    picker::CloseHelpWindow();
+    fs::remove_all(folder);
+}
+
+TEST(HelpOnly, IsAskedForByExactlyOneArgument) {
+    const struct {
+        const char* line;
+        bool helpOnly;
+    } cases[] = {
+        {"/help", true},  {"/HELP", true}, {"  /Help\t", true}, {"", false},        {nullptr, false},
+        {"/help x", false}, {"/helpme", false}, {"help", false}, {"-help", false}, {"/h", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(picker::isHelpOnlyCommand(c.line), c.helpOnly) << (c.line ? c.line : "null");
+}
+
+// The Start menu's help shortcut: the help window alone, no main window, and
+// the program's message loop ends when it closes.
+TEST(HelpOnly, ShowsTheHelpAloneAndEndsTheProgramWithIt) {
+    effects::Override seam;
+    std::vector<std::string> messages;
+    effects::current().messageBox = [&](HWND, LPCSTR text, LPCSTR, UINT) {
+        messages.push_back(text);
+        return IDOK;
+    };
+    ASSERT_TRUE(picker::ShowHelpOnly(picker::helpFilePath()));
+    FrmHelp* help = picker::OpenHelpWindow();
+    ASSERT_NE(help, nullptr);
+    settle();
+    EXPECT_TRUE(help->visible());
+    EXPECT_EQ(GetWindow(help->hwnd(), GW_OWNER), nullptr) << "no window behind it";
+    EXPECT_EQ(windowsCaptioned("Ravlin"), 0);
+    EXPECT_NE(help->text().find("Contents"), std::string::npos);
+    // Esc, then the program's own message loop: it ends when help closes.
+    // Should it not, a fallback ends it with another code after a while.
+    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(VK_ESCAPE, 0)) << 16;
+    PostMessageA(help->viewer(), WM_KEYDOWN, VK_ESCAPE, 1 | scan);
+    PostMessageA(help->viewer(), WM_KEYUP, VK_ESCAPE, 1 | scan | (LPARAM{3} << 30));
+    const UINT_PTR fallback = SetTimer(nullptr, 0, 10000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(7); });
+    EXPECT_EQ(ui::run(), 0) << "the message loop ends with the help window";
+    KillTimer(nullptr, fallback);
+    EXPECT_EQ(picker::OpenHelpWindow(), nullptr);
+    EXPECT_TRUE(messages.empty());
+    MSG quit{};
+
+    EXPECT_FALSE(picker::ShowHelpOnly(L"C:\\no\\such\\ravlin.hlp"));
+    EXPECT_EQ(messages.size(), 1u) << "the user is told which file is missing";
+    EXPECT_FALSE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+// The rich-edit library comes from the system folder only: one of the same
+// name beside the program, as a download could plant it, is never loaded.
+TEST(HelpLibrary, ComesFromTheSystemFolderOnly) {
+    constexpr const char* kPlanted = "ravlin-planted-test.dll";
+    const fs::path planted = fs::path(programFolder()) / kPlanted;
+    fs::copy_file(fs::path(util::modulePathW()), planted, fs::copy_options::overwrite_existing);
+    // As data only: nothing of it runs, but the search is the ordinary one.
+    HMODULE plain = LoadLibraryExA(kPlanted, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    EXPECT_NE(plain, nullptr) << "an ordinary load finds it beside the program";
+    if (plain) FreeLibrary(plain);
+    EXPECT_EQ(picker::LoadSystemLibrary(kPlanted), nullptr);
+    fs::remove(planted);
+
+    HMODULE rich = picker::LoadSystemLibrary("riched20.dll");
+    ASSERT_NE(rich, nullptr);
+    wchar_t path[MAX_PATH] = {}, system[MAX_PATH] = {};
+    GetModuleFileNameW(rich, path, MAX_PATH);
+    GetSystemDirectoryW(system, MAX_PATH);
+    const std::wstring folder = fs::path(path).parent_path().wstring();
+    EXPECT_EQ(lstrcmpiW(folder.c_str(), system), 0) << narrow(path);
 }

@@ -131,7 +131,18 @@ TEST_F(MainWindow, ControlsSitAtTheirTwipsGeometry) {
     }
     EXPECT_EQ(form->control(FrmMain::optStyle0).text(), "= &&H Style (Programming)");
     EXPECT_EQ(form->control(FrmMain::optStyle0 + 1).text(), "=\"#0000\" Style (HTML)");
-    EXPECT_EQ(form->control(FrmMain::Check1).text(), "\xDA");
+    // Wingdings' arrow by its own code point, whatever the code page.
+    const HWND toggle = form->control(FrmMain::Check1).hwnd();
+    wchar_t caption[8] = {};
+    GetWindowTextW(toggle, caption, 8);
+    EXPECT_EQ(std::wstring(caption), L"\xF0DA");
+    {
+        util::WindowDC dc = util::WindowDC::ofClient(toggle);
+        util::SelectObjectScope font(dc.get(), form->control(FrmMain::Check1).font());
+        WORD glyph = 0;
+        GetGlyphIndicesW(dc.get(), caption, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS);
+        EXPECT_NE(glyph, 0xFFFF) << "the font has a glyph there";
+    }
     LOGFONTA lf{};
     GetObjectA(form->control(FrmMain::Check1).font(), sizeof lf, &lf);
     EXPECT_STREQ(lf.lfFaceName, "Wingdings");

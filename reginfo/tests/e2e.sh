@@ -2,21 +2,27 @@
 # The real ostrel.exe under Wine: the four values put into the prefix's
 # machine-wide key, the button pressed twice with real X input, the labels read
 # back each time and compared with what reg.exe reports; then the close box
-# ends the program. The values are put back as they were afterwards.
+# ends the program. Then, with the same key empty and the NT key shaped as
+# Windows 11 stores it, one more click shows the NT key's facts. The values
+# of both keys are put back as they were afterwards.
 # Usage: e2e.sh <ostrel.exe> <winprobe.exe>
 exe=$1 PROBE=$2
 . "$(dirname "$0")/../../tests/wine/e2e_lib.sh"
 
 key='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion'
 names=(RegisteredOwner RegisteredOrganization Version VersionNumber)
+ntkey='HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion'
+ntnames=(RegisteredOwner RegisteredOrganization ProductName CurrentBuildNumber CurrentMajorVersionNumber
+         CurrentMinorVersionNumber CurrentVersion UBR)
 # Label1 to Label4, the first four labels in the order the window was built, and Command1.
 labels=(class:UtilLabel#1 class:UtilLabel#2 class:UtilLabel#3 class:UtilLabel#4)
 button=class:Button
 shot=${UTIL_WINE_DIR}/ostrel-e2e.png
+ntshot=${UTIL_WINE_DIR}/ostrel-e2e-windows11.png
 
 # "<type>\t<data>" of a value as reg.exe reports it, or nothing when absent.
-reg_entry() {  # <name>
-  { wine_run reg query "$key" /v "$1" 2>/dev/null || true; } | tr -d '\r' |
+reg_entry() {  # <name> [key]
+  { wine_run reg query "${2:-$key}" /v "$1" 2>/dev/null || true; } | tr -d '\r' |
     awk -v v="$1" 'index($0, "    " v "    ") == 1 {
       rest = substr($0, length(v) + 9); type = rest; sub(/    .*/, "", type)
       data = substr(rest, length(type) + 5); printf "%s\t%s\n", type, data; exit }'
@@ -34,16 +40,21 @@ expected_text() {  # <name>
   esac
 }
 
+# Every value the test may change, as "<key>|<name>", and what it held.
+touched=()
+for n in "${names[@]}"; do touched+=("$key|$n"); done
+for n in "${ntnames[@]}"; do touched+=("$ntkey|$n"); done
 saved=()
-for n in "${names[@]}"; do saved+=("$(reg_entry "$n")"); done
+for t in "${touched[@]}"; do saved+=("$(reg_entry "${t#*|}" "${t%%|*}")"); done
 restore() {
-  local i type data
-  for i in "${!names[@]}"; do
+  local i type data k n
+  for i in "${!touched[@]}"; do
+    k=${touched[$i]%%|*} n=${touched[$i]#*|}
     if [ -z "${saved[$i]}" ]; then
-      wine_run reg delete "$key" /v "${names[$i]}" /f >/dev/null 2>&1 || true
+      wine_run reg delete "$k" /v "$n" /f >/dev/null 2>&1 || true
     else
       type=${saved[$i]%%$'\t'*} data=${saved[$i]#*$'\t'}
-      wine_run reg add "$key" /v "${names[$i]}" /t "$type" /d "$data" /f >/dev/null 2>&1 || true
+      wine_run reg add "$k" /v "$n" /t "$type" /d "$data" /f >/dev/null 2>&1 || true
     fi
   done
 }
@@ -53,9 +64,9 @@ finish() {
   local rc=$?
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
   restore
-  for i in "${!names[@]}"; do
-    if [ "$(reg_entry "${names[$i]}")" != "${saved[$i]}" ]; then
-      echo "FAIL: ${names[$i]} was not put back" >&2
+  for i in "${!touched[@]}"; do
+    if [ "$(reg_entry "${touched[$i]#*|}" "${touched[$i]%%|*}")" != "${saved[$i]}" ]; then
+      echo "FAIL: ${touched[$i]} was not put back" >&2
       rc=1
     fi
   done
@@ -63,11 +74,12 @@ finish() {
 }
 trap finish EXIT
 
-put() {  # <name> <type> <data>, or <name> alone to delete
+put() {  # <name> <type> <data>, or <name> alone to delete; in $key unless k= says otherwise
+  local where=${k:-$key}
   if [ $# -eq 1 ]; then
-    wine_run reg delete "$key" /v "$1" /f >/dev/null 2>&1 || true
+    wine_run reg delete "$where" /v "$1" /f >/dev/null 2>&1 || true
   else
-    wine_run reg add "$key" /v "$1" /t "$2" /d "$3" /f >/dev/null || fail "cannot set $1"
+    wine_run reg add "$where" /v "$1" /t "$2" /d "$3" /f >/dev/null || fail "cannot set $1"
   fi
 }
 
@@ -118,6 +130,37 @@ read -r l t r b < <(probe rect ostrel)
 xdotool mousemove $((r - 14)) $((t + 14))
 sleep 0.3
 xdotool mousedown 1 sleep 0.1 mouseup 1
+probe gone ostrel 10000 || fail "the window did not close"
+wait "$pid" || true
+pid=
+
+# Windows 11 as it stores itself: nothing in the old key, the facts in the NT
+# key, with the product name still saying "Windows 10".
+for n in "${names[@]}"; do put "$n"; done
+k=$ntkey put RegisteredOwner REG_SZ "Grace Hopper"
+k=$ntkey put RegisteredOrganization REG_SZ "Utilities Project QA"
+k=$ntkey put ProductName REG_SZ "Windows 10 Pro"
+k=$ntkey put CurrentBuildNumber REG_SZ 22631
+k=$ntkey put CurrentMajorVersionNumber REG_DWORD 10
+k=$ntkey put CurrentMinorVersionNumber REG_DWORD 0
+k=$ntkey put CurrentVersion REG_SZ 6.3
+k=$ntkey put UBR REG_DWORD 4602
+wine_run "$exe" >/dev/null 2>&1 &
+pid=$!
+probe wait ostrel 20000 || fail "the window did not open again"
+sleep 1
+read -r l t r b < <(probe rect ostrel $button)
+xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
+for _ in $(seq 50); do
+  [ "$(probe text ostrel ${labels[3]})" = "ver. 10.0.22631.4602" ] && break
+  sleep 0.1
+done
+want=("Grace Hopper" "Utilities Project QA" "Windows 11 Pro" "ver. 10.0.22631.4602")
+for i in 0 1 2 3; do check_eq "Windows 11: label $((i + 1))" "${want[$i]}" "$(probe text ostrel ${labels[$i]})"; done
+xdotool mousemove 5 5
+sleep 0.3
+screenshot "$ntshot"
+probe post ostrel 0 0x10 0 0            # WM_CLOSE
 probe gone ostrel 10000 || fail "the window did not close"
 wait "$pid" || true
 pid=

@@ -2,11 +2,14 @@
 // handler reading the real machine-wide registry of the test prefix. The four
 // values it reads are saved before each test and put back byte for byte after.
 #include "../form1.h"
+#include "../nt_version.h"
 #include "registry.h"
 #include "../value_text.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <commctrl.h>
 
 #include <algorithm>
 #include <array>
@@ -29,6 +32,10 @@ namespace {
 
 constexpr std::array<const char*, 4> kNames = {"RegisteredOwner", "RegisteredOrganization", "Version",
                                                "VersionNumber"};
+// The same facts as every NT-family Windows keeps them.
+constexpr std::array<const char*, 8> kNtNames = {"RegisteredOwner", "RegisteredOrganization", "ProductName",
+                                                 "CurrentBuildNumber", "CurrentMajorVersionNumber",
+                                                 "CurrentMinorVersionNumber", "CurrentVersion", "UBR"};
 constexpr std::array<int, 4> kLabels = {Form1::Label1, Form1::Label2, Form1::Label3, Form1::Label4};
 
 // A value as the registry holds it: its type and exact data.
@@ -58,9 +65,9 @@ std::string Describe(const std::optional<Stored>& s)
 // The key Form1 reads, opened by the test itself to arrange and restore it.
 class MachineKey {
 public:
-    MachineKey()
+    explicit MachineKey(const char* path = Form1::kKeyPath, REGSAM view = 0)
     {
-        const LONG status = RegOpenKeyExA(Form1::kRoot, Form1::kKeyPath, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+        const LONG status = RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_QUERY_VALUE | KEY_SET_VALUE | view,
                                           key_.put());
         if (status != ERROR_SUCCESS) ADD_FAILURE() << "cannot open the machine key: " << status;
     }
@@ -129,7 +136,8 @@ LONG WINAPI RecordOpen(HKEY root, LPCSTR path, DWORD options, REGSAM access, PHK
     Recorder::Open call{root, path ? path : "<null>", options, access, *out, 0, nullptr};
     // A refused open leaves the caller's handle variable alone, as the
     // registry does when the rights asked for are denied.
-    const bool beyondRead = (access & ~static_cast<REGSAM>(KEY_READ)) != 0;
+    // The registry view asked for is no right.
+    const bool beyondRead = (access & ~static_cast<REGSAM>(KEY_READ | KEY_WOW64_64KEY | KEY_WOW64_32KEY)) != 0;
     call.status = g_recorder->refuseOpen != ERROR_SUCCESS       ? g_recorder->refuseOpen
                   : g_recorder->standardUser && beyondRead ? ERROR_ACCESS_DENIED
                                                                 : RegOpenKeyExA(root, path, options, access, out);
@@ -164,7 +172,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(machine_);
+        ASSERT_TRUE(nt_);
         for (std::size_t i = 0; i < kNames.size(); ++i) saved_[i] = machine_.Fetch(kNames[i]);
+        for (std::size_t i = 0; i < kNtNames.size(); ++i) savedNt_[i] = nt_.Fetch(kNtNames[i]);
+        // Unless a test shapes it, the NT key holds none of its facts.
+        ArrangeNt({});
         g_recorder = &recorder_;
     }
 
@@ -175,6 +187,10 @@ protected:
         for (std::size_t i = 0; i < kNames.size(); ++i) {
             machine_.Put(kNames[i], saved_[i]);
             EXPECT_EQ(Describe(saved_[i]), Describe(machine_.Fetch(kNames[i]))) << kNames[i] << " not restored";
+        }
+        for (std::size_t i = 0; i < kNtNames.size(); ++i) {
+            nt_.Put(kNtNames[i], savedNt_[i]);
+            EXPECT_EQ(Describe(savedNt_[i]), Describe(nt_.Fetch(kNtNames[i]))) << kNtNames[i] << " not restored";
         }
     }
 
@@ -191,6 +207,10 @@ protected:
     {
         for (std::size_t i = 0; i < kNames.size(); ++i) machine_.Put(kNames[i], values[i]);
     }
+    void ArrangeNt(const std::array<std::optional<Stored>, 8>& values)
+    {
+        for (std::size_t i = 0; i < kNtNames.size(); ++i) nt_.Put(kNtNames[i], values[i]);
+    }
 
     std::string Text(int id) const { return form_->control(id).text(); }
     std::array<std::string, 4> Labels() const
@@ -201,7 +221,9 @@ protected:
     void ClickButton() { click(Button()); }
 
     MachineKey machine_;
+    MachineKey nt_{ostrel::kNtKeyPath, KEY_WOW64_64KEY};
     std::array<std::optional<Stored>, 4> saved_;
+    std::array<std::optional<Stored>, 8> savedNt_;
     Recorder recorder_;
     std::unique_ptr<Form1> form_;
 };
@@ -368,6 +390,8 @@ struct ClickCase {
     const char* label;
     std::array<std::optional<Stored>, 4> stored;
     std::array<const char*, 4> shown;
+    // The NT key, in the order of kNtNames; empty unless a case shapes it.
+    std::array<std::optional<Stored>, 8> nt{};
 };
 
 void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.label; }
@@ -378,11 +402,15 @@ TEST_P(Command1ClickTest, ShowsTheFourValuesAsReadNow)
 {
     const ClickCase& c = GetParam();
     Arrange(c.stored);
+    ArrangeNt(c.nt);
     Start();
     ClickButton();
     const std::array<std::string, 4> expected = {c.shown[0], c.shown[1], c.shown[2], c.shown[3]};
     EXPECT_EQ(expected, Labels());
-    EXPECT_EQ(4u, recorder_.probes.size()) << "one read per value, however it ends";
+    ASSERT_LE(4u, recorder_.probes.size());
+    EXPECT_EQ(std::vector<std::string>(kNames.begin(), kNames.end()),
+              std::vector<std::string>(recorder_.probes.begin(), recorder_.probes.begin() + 4))
+        << "one read per value, however it ends, before anything else";
 
     // The button stays as it was, and so does the rest of the window.
     EXPECT_TRUE(form_->control(Form1::Command1).enabled());
@@ -421,6 +449,42 @@ const ClickCase kClickCases[] = {
     // A window text ends at its first NUL; so does the label's.
     {"EmbeddedNul", {Sz("Ada\0Byron\0"sv), Sz("\0hidden"sv), Sz("Windows\0"sv), Sz("4\0.0"sv)},
      {"Ada", "", "Windows", "ver. 4"}},
+
+    // NT-family Windows keeps none of the four in the old key: the same facts
+    // come from Windows NT\CurrentVersion, shaped as each system stores them.
+    {"Windows11",
+     {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+     {"Ada Lovelace", "", "Windows 11 Pro", "ver. 10.0.22631.4602"},
+     {Sz("Ada Lovelace\0"sv), Sz("\0"sv), Sz("Windows 10 Pro\0"sv), Sz("22631\0"sv), Dword(10), Dword(0),
+      Sz("6.3\0"sv), Dword(4602)}},
+    {"Windows10",
+     {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+     {"Bo", "Engines", "Windows 10 Home", "ver. 10.0.19045.5247"},
+     {Sz("Bo\0"sv), Sz("Engines\0"sv), Sz("Windows 10 Home\0"sv), Sz("19045\0"sv), Dword(10), Dword(0),
+      Sz("6.3\0"sv), Dword(5247)}},
+    {"Windows11WithoutUpdateRevision",
+     {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+     {"Ada", "", "Windows 11 Enterprise LTSC", "ver. 10.0.26100"},
+     {Sz("Ada\0"sv), std::nullopt, Sz("Windows 10 Enterprise LTSC\0"sv), Sz("26100\0"sv), Dword(10), Dword(0),
+      Sz("6.3\0"sv), std::nullopt}},
+    // Before Windows 10 there are no version numbers, only the legacy text.
+    {"Windows81",
+     {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+     {"Ada", "Engines", "Windows 8.1 Pro", "ver. 6.3.9600"},
+     {Sz("Ada\0"sv), Sz("Engines\0"sv), Sz("Windows 8.1 Pro\0"sv), Sz("9600\0"sv), std::nullopt, std::nullopt,
+      Sz("6.3\0"sv), std::nullopt}},
+    // Wine's own prefix: an empty owner and organisation in the old key.
+    {"WineDefault",
+     {Sz("\0"sv), Sz("\0"sv), std::nullopt, std::nullopt},
+     {"", "", "Microsoft Windows 7", "ver. 6.1.7601"},
+     {Sz("\0"sv), Sz("\0"sv), Sz("Microsoft Windows 7\0"sv), Sz("7601\0"sv), std::nullopt, std::nullopt,
+      Sz("6.1\0"sv), std::nullopt}},
+    // One fact in the old key is a Windows 95-shaped registry: it alone counts.
+    {"OldKeyWinsWithOneValue",
+     {std::nullopt, std::nullopt, Sz("Windows 98\0"sv), std::nullopt},
+     {"", "", "Windows 98", "ver. "},
+     {Sz("Ada\0"sv), Sz("Engines\0"sv), Sz("Windows 10 Pro\0"sv), Sz("22631\0"sv), Dword(10), Dword(0),
+      Sz("6.3\0"sv), Dword(4602)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, Command1ClickTest, ::testing::ValuesIn(kClickCases),
@@ -443,6 +507,89 @@ TEST_F(Form1Test, EachClickOpensAndClosesTheKeyOncePerValue)
     EXPECT_EQ(std::vector<std::string>(kNames.begin(), kNames.end()), recorder_.probes);
     ASSERT_EQ(4u, recorder_.closes.size());
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(recorder_.opens[i].result, recorder_.closes[i]) << i;
+}
+
+TEST_F(Form1Test, NtKeyIsOpenedOnceToReadInThe64BitView)
+{
+    Arrange({std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+    ArrangeNt({Sz("Ada\0"sv), std::nullopt, Sz("Windows 10 Pro\0"sv), Sz("22631\0"sv)});
+    recorder_.standardUser = true;
+    Start();
+    ClickButton();
+    ASSERT_EQ(5u, recorder_.opens.size());
+    const auto& open = recorder_.opens[4];
+    EXPECT_EQ(HKEY_LOCAL_MACHINE, open.root);
+    EXPECT_EQ("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", open.path);
+    EXPECT_EQ(static_cast<REGSAM>(KEY_QUERY_VALUE | KEY_WOW64_64KEY), open.access);
+    EXPECT_EQ(ERROR_SUCCESS, open.status);
+    ASSERT_EQ(5u, recorder_.closes.size());
+    EXPECT_EQ(open.result, recorder_.closes[4]);
+    EXPECT_EQ((std::array<std::string, 4>{"Ada", "", "Windows 11 Pro", "ver. 22631"}), Labels());
+}
+
+// A fact wider than its label is cut where it says so, and shows whole as the
+// label's tooltip; one that fits has neither.
+TEST_F(Form1Test, AFactTooWideForItsLabelEndsInAnEllipsisAndShowsWholeAsItsTooltip)
+{
+    Arrange({std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+    ArrangeNt({Sz("Ada\0"sv), std::nullopt, Sz("Windows 10 Enterprise LTSC\0"sv), Sz("26100\0"sv), Dword(10),
+               Dword(0), std::nullopt, Dword(2605)});
+    Start();
+    ClickButton();
+    const ui::Control& name = form_->control(Form1::Label3);
+    ASSERT_EQ("Windows 11 Enterprise LTSC", name.text());
+    const std::string shown = name.shownText();
+    ASSERT_GT(shown.size(), 3u);
+    EXPECT_EQ("...", shown.substr(shown.size() - 3));
+    EXPECT_EQ(0u, name.text().find(shown.substr(0, shown.size() - 3))) << shown;
+    EXPECT_EQ(name.text(), name.tooltipText());
+    {
+        util::WindowDC dc = util::WindowDC::ofClient(name.hwnd());
+        util::SelectObjectScope font(dc.get(), name.font());
+        SIZE size{};
+        GetTextExtentPoint32A(dc.get(), shown.c_str(), static_cast<int>(shown.size()), &size);
+        RECT inside{};
+        GetClientRect(name.hwnd(), &inside);
+        EXPECT_LE(size.cx, inside.right) << "the shortened text fits";
+    }
+    const ui::Control& owner = form_->control(Form1::Label1);
+    EXPECT_EQ("Ada", owner.shownText());
+    EXPECT_EQ("", owner.tooltipText());
+
+    // The pointer resting on the label brings the tooltip up.
+    RECT over{};
+    GetWindowRect(name.hwnd(), &over);
+    testing_support::moveCursor((over.left + over.right) / 2, (over.top + over.bottom) / 2);
+    const auto tipShown = [] {
+        HWND visibleTip = nullptr;
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND w, LPARAM lp) {
+                char cls[32] = {};
+                GetClassNameA(w, cls, sizeof cls);
+                if (lstrcmpiA(cls, TOOLTIPS_CLASSA) == 0 && IsWindowVisible(w)) *reinterpret_cast<HWND*>(lp) = w;
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&visibleTip));
+        return visibleTip;
+    };
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return tipShown() != nullptr; }, 5000)) << "no tooltip on hover";
+    testing_support::moveCursor(0, 0);
+
+    // A text that fits again takes the tooltip away; at another DPI the cut
+    // follows the label's new size.
+    ArrangeNt({Sz("Ada\0"sv), std::nullopt, Sz("Windows 10 Pro\0"sv), Sz("22631\0"sv)});
+    ClickButton();
+    EXPECT_EQ("Windows 11 Pro", name.shownText());
+    EXPECT_EQ("", name.tooltipText());
+    ArrangeNt({Sz("Ada\0"sv), std::nullopt, Sz("Windows 10 Enterprise LTSC\0"sv), Sz("26100\0"sv)});
+    ClickButton();
+    testing_support::sendDpiChanged(*form_, testing_support::kHighDpi);
+    settle();
+    EXPECT_NE(name.text(), name.shownText());
+    EXPECT_EQ(name.text(), name.tooltipText());
+    testing_support::sendDpiChanged(*form_, testing_support::harnessDpi());
+    settle();
 }
 
 TEST_F(Form1Test, SecondClickReplacesTheLabels)
@@ -485,7 +632,7 @@ TEST_F(Form1Test, KeyThatCannotBeOpenedEmptiesEveryLabel)
     recorder_.refuseOpen = ERROR_ACCESS_DENIED;
     ClickButton();
     EXPECT_EQ((std::array<std::string, 4>{"", "", "", "ver. "}), Labels());
-    EXPECT_EQ(4u, recorder_.opens.size());
+    EXPECT_EQ(5u, recorder_.opens.size()) << "the four values, then the NT key, all refused";
     for (const auto& open : recorder_.opens) EXPECT_EQ(nullptr, open.result);
     EXPECT_TRUE(recorder_.closes.empty()) << "no handle to close";
     EXPECT_TRUE(form_->control(Form1::Command1).enabled());

@@ -588,6 +588,38 @@ TEST_F(MainWindow, ANewTaskbarGetsTheIconAgainAsItWasLastShown) {
     EXPECT_FALSE(form->visible());
 }
 
+// Right after logon there may be no notification area yet, or the shell may
+// refuse the icon: the window then stays in sight, Close leaves it there, and
+// the icon follows when the notification area announces itself.
+TEST_F(MainWindow, AnIconTheShellRefusesLeavesTheWindowShownUntilTheTaskbarTakesIt) {
+    bool refuse = true;
+    effects::current().notifyIcon = [this, &refuse](DWORD m, NOTIFYICONDATAA* d) {
+        calls.push_back(tray_test::capture(m, d));
+        return m == NIM_ADD && refuse ? FALSE : TRUE;
+    };
+    start();
+    ASSERT_EQ(calls.size(), 1u);
+    expectCall(calls[0], NIM_ADD, picture(),
+               {.flags = 7, .callback = 513, .icon = form->iconOf(0), .tip = &kStartTip});
+    EXPECT_FALSE(form->iconAdded());
+    EXPECT_TRUE(form->visible()) << "without the icon the window is the only way in";
+    EXPECT_EQ(GetForegroundWindow(), form->hwnd());
+    click(ctl(Form1::cmdClose).hwnd());
+    EXPECT_TRUE(form->visible()) << "hidden, it could never come back";
+
+    refuse = false;
+    calls.clear();
+    SendMessageA(form->hwnd(), RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+    ASSERT_EQ(calls.size(), 1u);
+    expectCall(calls[0], NIM_ADD, picture(),
+               {.flags = 7, .callback = 513, .icon = form->iconOf(0), .tip = &kStartTip});
+    EXPECT_TRUE(form->iconAdded());
+    EXPECT_TRUE(form->visible()) << "nothing the user is looking at vanishes";
+    click(ctl(Form1::cmdClose).hwnd());
+    EXPECT_FALSE(form->visible()) << "with the icon there, Close hides as ever";
+    EXPECT_TRUE(exits.empty());
+}
+
 // On a monitor of another DPI the window is laid out again from its table,
 // its pictures made for that DPI; the icon in the notification area stays as
 // it is (never deleted and added again), and the way back ends where it began.

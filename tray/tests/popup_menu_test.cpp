@@ -172,19 +172,78 @@ TEST_F(PopupMenu, TheMenuOwnerTakesTheForegroundBeforeTheMenuAndGetsAMessageAfte
     EXPECT_FALSE(IsWindowVisible(form2Window()));
     MSG m{};
     EXPECT_TRUE(PeekMessageA(&m, form2Window(), WM_NULL, WM_NULL, PM_REMOVE)) << "no WM_NULL after the menu";
-    // Without a taskbar, no menu and nothing taken.
+    // Without a taskbar, the same.
     foregrounds.clear();
     form->popupMenuAt(nullptr);
-    EXPECT_TRUE(foregrounds.empty());
+    EXPECT_EQ(foregrounds, std::vector<HWND>{form2Window()});
+    EXPECT_TRUE(PeekMessageA(&m, form2Window(), WM_NULL, WM_NULL, PM_REMOVE));
 }
 
-TEST_F(PopupMenu, WithoutATaskbarNoMenuOpens) {
+// No taskbar window to anchor to (another shell, or none yet): the menu opens
+// where the user is, above and left of the pointer as near the notification
+// area, never at a corner of nothing.
+TEST_F(PopupMenu, WithoutATaskbarTheMenuOpensAtThePointer) {
     start();
+    testing_support::moveCursor(300, 200);
     form->popupMenuAt(nullptr);
-    EXPECT_TRUE(popups.empty());
-    EXPECT_NE(form->form2(), nullptr) << "the owner exists all the same";
+    ASSERT_EQ(popups.size(), 1u);
+    const auto& p = popups[0];
+    EXPECT_EQ(p.menu, popupOf(form2Window()));
+    EXPECT_EQ(p.flags, static_cast<UINT>(TPM_RIGHTALIGN | TPM_BOTTOMALIGN));
+    EXPECT_EQ(p.x, 300);
+    EXPECT_EQ(p.y, 200);
+    EXPECT_EQ(p.owner, form2Window());
+    EXPECT_FALSE(p.paramsGiven) << "nothing to keep free";
     EXPECT_FALSE(IsWindowVisible(form2Window()));
     EXPECT_TRUE(boxes.empty());
+}
+
+// A menu closed from the keyboard gives the keyboard back to its icon
+// (NIM_SETFOCUS), as notification icons do; one closed with the mouse does
+// not. What the menu's own loop saw last decides.
+TEST_F(PopupMenu, AMenuClosedFromTheKeyboardGivesTheKeyboardBackToTheIcon) {
+    const struct {
+        const char* label;
+        std::vector<UINT> seen;  // messages in the menu's loop, keys by WM_KEYDOWN
+        bool focusBack;
+    } cases[] = {
+        {"Esc", {WM_KEYDOWN}, true},
+        {"arrows then Enter", {WM_KEYDOWN, WM_KEYDOWN, WM_KEYDOWN}, true},
+        {"Alt+F4 and the like", {WM_SYSKEYDOWN}, true},
+        {"a click", {WM_MOUSEMOVE, WM_LBUTTONDOWN}, false},
+        {"keys then a click", {WM_KEYDOWN, WM_LBUTTONDOWN}, false},
+        {"a click elsewhere on the frame", {WM_NCLBUTTONDOWN}, false},
+        {"a click then Esc", {WM_RBUTTONDOWN, WM_KEYDOWN}, true},
+    };
+    start();
+    std::vector<UINT> seen;
+    effects::current().trackPopupMenuEx = [&](HMENU, UINT, int, int, HWND owner, LPTPMPARAMS) {
+        // The menu loop passes every message it takes through the message filter.
+        for (const UINT message : seen) {
+            MSG m{owner, message, message == WM_KEYDOWN ? WPARAM{VK_ESCAPE} : 0, 0, GetTickCount(), {}};
+            CallMsgFilterA(&m, MSGF_MENU);
+        }
+        return TRUE;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        seen = c.seen;
+        calls.clear();
+        form->popupMenuAt(nullptr);
+        if (c.focusBack) {
+            ASSERT_EQ(calls.size(), 1u);
+            expectCall(calls[0], NIM_SETFOCUS, picture(), {.flags = 0});
+        } else {
+            EXPECT_TRUE(calls.empty());
+        }
+    }
+    // Outside a menu the filter sees nothing of it.
+    seen.clear();
+    calls.clear();
+    MSG key{form2Window(), WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+    CallMsgFilterA(&key, MSGF_MENU);
+    form->popupMenuAt(nullptr);
+    EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(PopupMenu, OpenShowsTheMainWindowAndLeavesItShown) {
