@@ -5,7 +5,6 @@
 #include "resource.h"
 #include "tray_icon.h"
 
-#include <utility>
 
 namespace tray {
 
