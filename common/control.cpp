@@ -1,5 +1,6 @@
 #include "control.h"
 
+#include "accessible.h"
 #include "form.h"
 #include "handler_failures.h"
 #include "window_classes.h"
@@ -44,6 +45,14 @@ SIZE iconSize(HICON icon) {
 
 Control::Control(Form& form, const ControlSpec& spec)
     : form_(form), spec_(spec), fore_(spec.fore), back_(spec.back), selected_(spec.value) {}
+
+Control::~Control() {
+    releaseAccessible(accessible_);
+    if (nativeProc_ && IsWindow(hwnd_)) {
+        SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(nativeProc_));
+        SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    }
+}
 
 void Control::create(bool startsGroup) {
     // Each option group is one group for the dialog manager's arrow keys;
@@ -94,7 +103,12 @@ void Control::create(bool startsGroup) {
                             form_.hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec_.id)),
                             instance(), this);
     if (!hwnd_) throw std::runtime_error("control creation failed");
-    if (!isOwnClass(spec_.kind)) SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    if (!isOwnClass(spec_.kind)) {
+        SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        // Subclassed, so that a screen reader's question reaches the control.
+        nativeProc_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&nativeControlProc)));
+    }
 
     font_ = form_.fontFor(spec_.font);
     SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
@@ -139,7 +153,62 @@ std::string Control::text() const {
 void Control::setText(const std::string& text) {
     SetWindowTextA(hwnd_, text.c_str());
     if (spec_.autoSize) fitToContent();
-    if (isOwnClass(spec_.kind)) InvalidateRect(hwnd_, nullptr, TRUE);
+    if (isOwnClass(spec_.kind)) {
+        InvalidateRect(hwnd_, nullptr, TRUE);
+        // The system tells of the native controls' new text itself.
+        raiseEvent(accessibleValue() ? EVENT_OBJECT_VALUECHANGE : EVENT_OBJECT_NAMECHANGE, hwnd_);
+    }
+}
+
+std::string Control::accessibleName() const {
+    if (!accName_.empty()) return accName_;
+    if (spec_.accName) return spec_.accName;
+    switch (spec_.kind) {
+    case Kind::Label:
+        return text();
+    case Kind::TextBox: {
+        // A text box is named by the label made just before it.
+        const Control* before = nullptr;
+        for (const auto& c : form_.controls_) {
+            if (c.get() == this) break;
+            before = c.get();
+        }
+        return before && before->kind() == Kind::Label && !before->spec_.link ? before->text() : std::string();
+    }
+    case Kind::CheckBox:
+    case Kind::OptionButton:
+    case Kind::CommandButton:
+        return withoutAccessKeyMarks(text());
+    default:
+        return {};
+    }
+}
+
+void Control::setAccessibleName(const std::string& name) {
+    if (name == accName_) return;
+    accName_ = name;
+    raiseEvent(EVENT_OBJECT_NAMECHANGE, hwnd_);
+}
+
+std::optional<std::string> Control::accessibleValue() const {
+    if (onAccessibleValue) return onAccessibleValue();
+    if (spec_.kind == Kind::TextBox) return text();
+    // A label named by its heading has its text as value.
+    if (spec_.kind == Kind::Label && (spec_.accName || !accName_.empty())) return text();
+    return std::nullopt;
+}
+
+void Control::valueChanged() { raiseEvent(EVENT_OBJECT_VALUECHANGE, hwnd_); }
+
+bool Control::focusable() const {
+    switch (spec_.kind) {
+    case Kind::Label:
+        return spec_.link && enabled();
+    case Kind::ImageBox:
+        return false;
+    default:
+        return spec_.tabStop && enabled();
+    }
 }
 
 bool Control::value() const {
@@ -151,6 +220,7 @@ void Control::setValue(bool on) {
     if (spec_.kind == Kind::CheckBox) {
         if (value() == on) return;
         SendMessageA(hwnd_, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+        raiseEvent(EVENT_OBJECT_STATECHANGE, hwnd_);
         if (onClick) onClick();
         return;
     }
@@ -158,6 +228,7 @@ void Control::setValue(bool on) {
     auto mark = [](Control& c, bool sel) {
         c.selected_ = sel;
         SendMessageA(c.hwnd_, BM_SETCHECK, sel ? BST_CHECKED : BST_UNCHECKED, 0);
+        raiseEvent(EVENT_OBJECT_STATECHANGE, c.hwnd_);
         LONG_PTR st = GetWindowLongPtrA(c.hwnd_, GWL_STYLE);
         st = (sel && c.spec_.tabStop) ? (st | WS_TABSTOP) : (st & ~static_cast<LONG_PTR>(WS_TABSTOP));
         SetWindowLongPtrA(c.hwnd_, GWL_STYLE, st);
@@ -295,6 +366,10 @@ void Control::paintOwn(HDC dc) {
         DrawTextA(dc, t.c_str(), -1, &rc, flags);
     }
     if ((spec_.kind == Kind::PictureBox || spec_.link) && GetFocus() == hwnd_) DrawFocusRect(dc, &rc);
+    if (spec_.focusCueFor) {
+        const Control* focused = form_.controlOf(GetFocus());
+        if (focused && focused->id() == spec_.focusCueFor) DrawFocusRect(dc, &rc);
+    }
 }
 
 LRESULT Control::handleOwn(UINT msg, WPARAM wp, LPARAM lp) {
@@ -360,14 +435,53 @@ LRESULT Control::handleOwn(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CAPTURECHANGED:
         pressed_ = false;
         return 0;
+    case BM_CLICK:
+        // What a screen reader's default action and the dialog manager ask of a clickable control.
+        if (onClick && IsWindowEnabled(hwnd_)) onClick();
+        return 0;
+    case WM_GETOBJECT:
+        if (const LRESULT r = answerGetObject(*this, wp, lp)) return r;
+        break;
     case WM_GETDLGCODE:
-        return spec_.kind == Kind::PictureBox ? DLGC_WANTCHARS : 0;
+        // A plain label is a static for the dialog manager and for screen
+        // readers, which name the next control after it; a link is a button.
+        if (spec_.kind == Kind::PictureBox) return DLGC_WANTCHARS;
+        if (spec_.kind == Kind::Label && spec_.link) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        return DLGC_STATIC;
     default:
         break;
     }
     return DefWindowProcA(hwnd_, msg, wp, lp);
 }
 
+
+LRESULT Control::handleNative(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_GETOBJECT:
+        if (const LRESULT r = answerGetObject(*this, wp, lp)) return r;
+        break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        // An image that shows this control's focus draws it or takes it away.
+        for (const auto& c : form_.controls_)
+            if (c->spec_.focusCueFor == spec_.id) InvalidateRect(c->hwnd_, nullptr, TRUE);
+        break;
+    default:
+        break;
+    }
+    return CallWindowProcA(nativeProc_, hwnd_, msg, wp, lp);
+}
+
+LRESULT CALLBACK nativeControlProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* c = reinterpret_cast<Control*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
+    if (!c || c->hwnd() != wnd || !c->nativeProc_) return DefWindowProcA(wnd, msg, wp, lp);
+    try {
+        return c->handleNative(msg, wp, lp);
+    } catch (...) {
+        reportHandlerFailure(wnd, msg);
+        return CallWindowProcA(c->nativeProc_, wnd, msg, wp, lp);
+    }
+}
 
 LRESULT CALLBACK ownControlProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {

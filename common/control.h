@@ -8,6 +8,7 @@
 #include "win.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace ui {
@@ -53,6 +54,12 @@ struct ControlSpec {
     bool tabStop = true;  // focusable kinds only
     int iconResource = 0;    // images and pictures, drawn at the form's DPI
     int cursorResource = 0;  // labels, pictures, images: the pointer over them, at the form's DPI
+    // What a screen reader calls the control where its caption is none or
+    // misleading; for a label, its heading (the label's text is then its value).
+    const char* accName = nullptr;
+    // Images: the control (by id) whose focus this image shows, for a control
+    // too small to show its own.
+    int focusCueFor = 0;
 };
 
 
@@ -72,6 +79,7 @@ public:
     Control(Form& form, const ControlSpec& spec);
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
+    ~Control();
 
     HWND hwnd() const { return hwnd_; }
     int id() const { return spec_.id; }
@@ -118,6 +126,18 @@ public:
     std::function<void(const MouseEvent&)> onMouseDown;
     std::function<int(int key)> onKeyUp;  // returns the key code passed on
 
+    // What a screen reader reads: the name (the table's, one set here, or
+    // what the control shows), and the value, where it has one.
+    std::string accessibleName() const;
+    void setAccessibleName(const std::string& name);
+    std::optional<std::string> accessibleValue() const;
+    // A value the program gives, such as a swatch's colour in words.
+    std::function<std::string()> onAccessibleValue;
+    // Tells a screen reader that the value has changed.
+    void valueChanged();
+    // Whether the keyboard can reach the control.
+    bool focusable() const;
+
     const ControlSpec& spec() const { return spec_; }
     HFONT font() const { return font_; }
 
@@ -135,6 +155,10 @@ private:
     void loadImages();
     void commandFromWindow(WORD code);
     void paintOwn(HDC dc);
+    // The native controls' windows pass through here first.
+    friend LRESULT CALLBACK nativeControlProc(HWND, UINT, WPARAM, LPARAM);
+    friend LRESULT answerGetObject(Control&, WPARAM, LPARAM);
+    LRESULT handleNative(UINT msg, WPARAM wp, LPARAM lp);
 
     Form& form_;
     ControlSpec spec_;
@@ -146,6 +170,9 @@ private:
     HICON icon_ = nullptr;
     bool pressed_ = false;
     bool selected_ = false;  // option buttons keep their own state
+    std::string accName_;
+    IUnknown* accessible_ = nullptr;  // made at the first question, released with the control
+    WNDPROC nativeProc_ = nullptr;
 };
 
 }  // namespace ui
