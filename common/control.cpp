@@ -1,6 +1,7 @@
 #include "control.h"
 
 #include "accessible.h"
+#include "appearance.h"
 #include "form.h"
 #include "handler_failures.h"
 #include "window_classes.h"
@@ -40,6 +41,29 @@ SIZE iconSize(HICON icon) {
 
 
 }  // namespace
+
+// ---------------------------------------------------------------- colours ----
+
+DrawColors ownControlColors(Kind kind, bool link, COLORREF fore, COLORREF back, COLORREF formBack,
+                            bool highContrast) {
+    using appearance::sysColor;
+    if (highContrast) {
+        const COLORREF face = sysColor(COLOR_BTNFACE);
+        const COLORREF text = link ? sysColor(COLOR_HOTLIGHT) : sysColor(COLOR_BTNTEXT);
+        if (kind == Kind::PictureBox && back != kDefaultColor) return {text, resolveColor(back)};
+        return {text, face};
+    }
+    return {resolveColor(fore != kDefaultColor ? fore : kSystemButtonText),
+            resolveColor(back != kDefaultColor ? back : formBack)};
+}
+
+COLORREF formBackColor(COLORREF back, bool highContrast) {
+    return highContrast ? appearance::sysColor(COLOR_BTNFACE) : resolveColor(back);
+}
+
+COLORREF lineColor(COLORREF color, bool highContrast) {
+    return highContrast ? appearance::sysColor(COLOR_BTNTEXT) : resolveColor(color);
+}
 
 // ------------------------------------------------------------- controls ----
 
@@ -322,6 +346,16 @@ void Control::fitToContent() {
         w += 2 * metricAt(SM_CXBORDER, form_.dpi());
         h += 2 * metricAt(SM_CYBORDER, form_.dpi());
     }
+    // A link grows round its text by the room its focus cue needs, so that
+    // the text stays where the table puts it.
+    if (const int m = focusMargin(); m > 0) {
+        w += 2 * m;
+        h += 2 * m;
+        const int right = form_.pixels(spec_.left + spec_.width) + m;
+        const int left = spec_.align == Align::Right ? right - w : form_.pixels(spec_.left) - m;
+        SetWindowPos(hwnd_, nullptr, left, form_.pixels(spec_.top) - m, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
     // A label aligned right stays flush with the right edge its table gives
     // it, so that its text ends where the layout has it end; any other keeps
     // its left edge.
@@ -348,22 +382,28 @@ void Control::commandFromWindow(WORD code) {
     }
 }
 
+int Control::focusMargin() const { return spec_.link ? std::max(2, toPixels(30, form_.dpi())) : 0; }
+
 void Control::paintOwn(HDC dc) {
     RECT rc{};
     GetClientRect(hwnd_, &rc);
-    const COLORREF back = resolveColor(back_ != kDefaultColor ? back_ : form_.spec().back);
-    util::UniqueBrush brush(CreateSolidBrush(back));
+    const DrawColors colors =
+        ownControlColors(spec_.kind, spec_.link, fore_, back_, form_.spec().back, appearance::highContrast());
+    util::UniqueBrush brush(CreateSolidBrush(colors.back));
     FillRect(dc, &rc, brush.get());
     if (icon_) DrawIconEx(dc, 0, 0, icon_, 0, 0, 0, nullptr, DI_NORMAL);
     if (spec_.kind == Kind::Label) {
         util::SelectObjectScope sel(dc, font_);
         SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, resolveColor(fore_ != kDefaultColor ? fore_ : kSystemButtonText));
+        SetTextColor(dc, colors.text);
         UINT flags = DT_NOPREFIX | DT_WORDBREAK;
         if (spec_.align == Align::Right) flags |= DT_RIGHT;
         if (spec_.align == Align::Center) flags |= DT_CENTER;
         const std::string t = text();
-        DrawTextA(dc, t.c_str(), -1, &rc, flags);
+        // A link's text keeps clear of the focus cue drawn round its edge.
+        RECT textRect = rc;
+        InflateRect(&textRect, -focusMargin(), -focusMargin());
+        DrawTextA(dc, t.c_str(), -1, &textRect, flags);
     }
     if ((spec_.kind == Kind::PictureBox || spec_.link) && GetFocus() == hwnd_) DrawFocusRect(dc, &rc);
     if (spec_.focusCueFor) {

@@ -72,6 +72,22 @@ struct MouseEvent {
 
 class Form;
 
+// ---------------------------------------------------------------- colours ----
+
+// The colours the layer's own controls draw with. Outside high contrast,
+// what the table and the program set (system colours resolved); in high
+// contrast the system's pairs: button text on button face, links in the
+// hot-track colour. A picture's own background is its content (a colour
+// swatch) and stays.
+struct DrawColors {
+    COLORREF text, back;
+};
+DrawColors ownControlColors(Kind kind, bool link, COLORREF fore, COLORREF back, COLORREF formBack,
+                            bool highContrast);
+// The same for a form's background, and for its lines and shapes.
+COLORREF formBackColor(COLORREF back, bool highContrast);
+COLORREF lineColor(COLORREF color, bool highContrast);
+
 // ------------------------------------------------------------- controls ----
 
 class Control {
@@ -145,6 +161,8 @@ public:
     LRESULT handleOwn(UINT msg, WPARAM wp, LPARAM lp);
     // Labels take the size of their text, pictures of their picture.
     void fitToContent();
+    // The space a link keeps around its text for its focus cue, in pixels.
+    int focusMargin() const;
 
 private:
     friend class Form;

@@ -174,7 +174,8 @@ TEST_F(QuorrinWindow, ShowsItsCaptionIconAndClientSize) {
 
 namespace {
 // Each label at its twips at the given DPI: fixed ones as the table says,
-// sized ones at their text's size, keeping their left or their right edge.
+// sized ones at their text's size, keeping their left or their right edge;
+// the link's text there, with room for its focus cue round it.
 void expectLabelsPlaced(QuorrinWindow& t, int dpi) {
     SCOPED_TRACE(::testing::Message() << "at " << dpi << " dpi");
     enum class Fit { Fixed, KeepLeft, KeepRight };
@@ -193,7 +194,9 @@ void expectLabelsPlaced(QuorrinWindow& t, int dpi) {
     EXPECT_EQ(client.bottom, ui::toPixels(2520, dpi));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
-        const RECT r = t.placed(row.id);
+        RECT r = t.placed(row.id);
+        const int m = t.form->control(row.id).focusMargin();
+        InflateRect(&r, -m, -m);
         EXPECT_EQ(r.top, ui::toPixels(row.top, dpi));
         if (row.fit == Fit::Fixed) {
             EXPECT_EQ(r.left, ui::toPixels(row.left, dpi));
@@ -208,10 +211,11 @@ void expectLabelsPlaced(QuorrinWindow& t, int dpi) {
             else
                 EXPECT_EQ(r.right, ui::toPixels(row.left + row.width, dpi));
         }
-        EXPECT_GE(r.left, 0);
-        EXPECT_LE(r.right, client.right);
-        EXPECT_LE(r.bottom, client.bottom);
+        EXPECT_GE(r.left - m, 0);
+        EXPECT_LE(r.right + m, client.right);
+        EXPECT_LE(r.bottom + m, client.bottom);
     }
+    EXPECT_GT(t.form->control(FrmQuorrin::URL).focusMargin(), 0);
 }
 }  // namespace
 
@@ -404,24 +408,45 @@ TEST_F(QuorrinWindow, TheLinkIsTheKeyboardsStopAndEnterOrSpaceOpenItOncePerPress
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(QuorrinWindow, TheFocusedLinkShowsAFocusRectangle) {
+TEST_F(QuorrinWindow, TheFocusedLinkShowsAFocusRectangleClearOfItsText) {
     start();
     const HWND link = label(FrmQuorrin::URL);
+    RECT r{};
+    GetClientRect(link, &r);
     auto grab = [&] {
         RedrawWindow(link, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
         settle();
-        RECT r{};
-        GetClientRect(link, &r);
         util::WindowDC dc = util::WindowDC::ofClient(link);
-        std::vector<COLORREF> edge;
-        for (int x = 0; x < r.right; ++x) edge.push_back(GetPixel(dc.get(), x, r.bottom - 1));
-        return edge;
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < r.bottom; ++y)
+            for (int x = 0; x < r.right; ++x) pixels.push_back(GetPixel(dc.get(), x, y));
+        return pixels;
     };
     ASSERT_EQ(GetFocus(), link);
     const auto focused = grab();
     SetFocus(nullptr);
     const auto unfocused = grab();
-    EXPECT_NE(focused, unfocused) << "no focus cue along the link's bottom edge";
+    // The text's ink, underline included, as the link shows without focus.
+    RECT ink{r.right, r.bottom, -1, -1};
+    const COLORREF paper = unfocused[0];
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x)
+            if (unfocused[static_cast<size_t>(y * r.right + x)] != paper) {
+                ink.left = std::min<LONG>(ink.left, x);
+                ink.top = std::min<LONG>(ink.top, y);
+                ink.right = std::max<LONG>(ink.right, x + 1);
+                ink.bottom = std::max<LONG>(ink.bottom, y + 1);
+            }
+    ASSERT_LT(ink.left, ink.right) << "the link shows its text";
+    int cue = 0, overText = 0;
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x)
+            if (focused[static_cast<size_t>(y * r.right + x)] != unfocused[static_cast<size_t>(y * r.right + x)]) {
+                ++cue;
+                if (PtInRect(&ink, POINT{x, y})) ++overText;
+            }
+    EXPECT_GT(cue, r.right) << "the focused link shows a cue round it";
+    EXPECT_EQ(overText, 0) << "the cue covers none of the text";
 }
 
 TEST_F(QuorrinWindow, AFailedOpenChangesNothing) {
