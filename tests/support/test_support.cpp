@@ -265,23 +265,28 @@ std::string roleName(long role) {
 }
 
 namespace {
-WinEventRecorder* g_recorder = nullptr;
+// The recorders alive, each with a hook of its own.
+std::vector<WinEventRecorder*>& recorders() {
+    static std::vector<WinEventRecorder*> all;
+    return all;
 }
+}  // namespace
 
 WinEventRecorder::WinEventRecorder(HWND wnd) : wnd_(wnd) {
-    g_recorder = this;
+    recorders().push_back(this);
     hook_ = SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, &WinEventRecorder::hook, GetCurrentProcessId(), 0,
                             WINEVENT_OUTOFCONTEXT);
 }
 
 WinEventRecorder::~WinEventRecorder() {
     if (hook_) UnhookWinEvent(hook_);
-    g_recorder = nullptr;
+    std::erase(recorders(), this);
 }
 
-void CALLBACK WinEventRecorder::hook(HWINEVENTHOOK, DWORD event, HWND wnd, LONG object, LONG child, DWORD, DWORD) {
-    if (g_recorder && wnd == g_recorder->wnd_ && object == OBJID_CLIENT && child == CHILDID_SELF)
-        g_recorder->events_.push_back(event);
+void CALLBACK WinEventRecorder::hook(HWINEVENTHOOK h, DWORD event, HWND wnd, LONG object, LONG child, DWORD, DWORD) {
+    for (WinEventRecorder* r : recorders())
+        if (r->hook_ == h && wnd == r->wnd_ && object == OBJID_CLIENT && child == CHILDID_SELF)
+            r->events_.push_back(event);
 }
 
 int WinEventRecorder::count(DWORD event) {

@@ -1,10 +1,13 @@
 // The URL launcher's window under Wine: real windows, fonts and clicks; only
 // the shell's open is recorded instead of happening.
+#include "appearance.h"
 #include "effects.h"
 #include "frm_quorrin.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <oleacc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +20,9 @@
 using testing_support::click;
 using testing_support::settle;
 using urlopen::FrmQuorrin;
+using urlopen::kCredit;
+using urlopen::kLinkAddress;
+using urlopen::kMakerAddress;
 
 namespace {
 
@@ -542,4 +548,69 @@ TEST_F(QuorrinWindow, ThePointerOverTheLinkStaysTheArrow) {
     ASSERT_EQ(WindowFromPoint(p), label(FrmQuorrin::URL)) << "the pointer is over the link";
     EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
     EXPECT_TRUE(calls.empty()) << "pointing is not clicking";
+}
+
+TEST_F(QuorrinWindow, AScreenReaderReadsTheLinkAsALinkAndItsActionOpensIt) {
+    start();
+    const struct {
+        int id;
+        long role;
+        std::string name;
+    } rows[] = {
+        {FrmQuorrin::URL, ROLE_SYSTEM_LINK, kLinkAddress},
+        {FrmQuorrin::Label1, ROLE_SYSTEM_STATICTEXT, urlopen::instructionText(kLinkAddress)},
+        {FrmQuorrin::Label2, ROLE_SYSTEM_STATICTEXT, kMakerAddress},
+        {FrmQuorrin::Label3, ROLE_SYSTEM_STATICTEXT, kCredit},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        const auto read = testing_support::readAccessible(label(row.id));
+        ASSERT_TRUE(read.found);
+        EXPECT_EQ(testing_support::roleName(read.role), testing_support::roleName(row.role));
+        EXPECT_EQ(read.name, row.name);
+    }
+    const auto link = testing_support::readAccessible(label(FrmQuorrin::URL));
+    EXPECT_EQ(link.defaultAction, "Jump");
+    EXPECT_TRUE(link.state & STATE_SYSTEM_FOCUSED);
+    EXPECT_TRUE(link.state & STATE_SYSTEM_LINKED);
+    EXPECT_EQ(testing_support::doDefaultAction(label(FrmQuorrin::URL)), S_OK);
+    settle();
+    ASSERT_EQ(calls.size(), 1u);
+    expectOneOpen(calls[0]);
+    EXPECT_NE(testing_support::doDefaultAction(label(FrmQuorrin::Label2)), S_OK) << "the maker's address is plain text";
+    settle();
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(QuorrinWindow, InHighContrastTheLinkIsInTheHotTrackColourAndTheRestInButtonText) {
+    appearance::Override scheme;
+    constexpr COLORREF kFace = RGB(16, 16, 16), kText = RGB(255, 255, 255), kHot = RGB(255, 255, 0);
+    appearance::current().highContrast = [] { return true; };
+    appearance::current().sysColor = [](int i) {
+        return i == COLOR_BTNFACE ? kFace : i == COLOR_BTNTEXT ? kText : i == COLOR_HOTLIGHT ? kHot : GetSysColor(i);
+    };
+    start();
+    const struct {
+        int id;
+        COLORREF ink;
+    } rows[] = {{FrmQuorrin::URL, kHot}, {FrmQuorrin::Label1, kText}, {FrmQuorrin::Label2, kText},
+                {FrmQuorrin::Label3, kText}};
+    SetFocus(form->hwnd());  // the focus cue inverts what it crosses
+    RedrawWindow(form->hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    settle();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        RECT rc{};
+        GetClientRect(label(row.id), &rc);
+        util::WindowDC dc = util::WindowDC::ofClient(label(row.id));
+        int ink = 0, other = 0;
+        for (int y = 0; y < rc.bottom; ++y)
+            for (int x = 0; x < rc.right; ++x) {
+                const COLORREF c = GetPixel(dc.get(), x, y);
+                if (c == row.ink) ++ink;
+                else if (c != kFace) ++other;
+            }
+        EXPECT_GT(ink, 0);
+        EXPECT_EQ(other, 0) << "only the scheme's pair";
+    }
 }
