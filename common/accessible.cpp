@@ -301,7 +301,7 @@ LRESULT answerGetObject(Control& c, WPARAM wp, LPARAM lp) {
     if (static_cast<LONG>(static_cast<DWORD>(lp)) != OBJID_CLIENT) return 0;
     // Handing the object out goes through COM, which this thread may not
     // have started yet; once started, it stays for the program's life.
-    static thread_local const bool comReady = SUCCEEDED(CoInitialize(nullptr));
+    static const bool comReady = SUCCEEDED(CoInitialize(nullptr));
     (void)comReady;
     if (!c.accessible_) c.accessible_ = static_cast<IAccessible*>(new AccessibleControl(c));
     return LresultFromObject(__uuidof(IAccessible), wp, c.accessible_);

@@ -107,7 +107,10 @@ bool FrmHelp::open(HWND owner) {
     };
     onDpiChanged();
     // A new scheme: the document is read again in its colours, where it was.
+    // Outside high contrast, before and after, its own colours stand and the
+    // page follows the system's by itself.
     onColorsChanged = [this] {
+        if (!appearance::highContrast() && !shownInHighContrast_) return;
         const int line = firstVisibleLine();
         if (!load()) return;
         SendMessageA(viewer_, EM_LINESCROLL, 0, line);
@@ -129,7 +132,8 @@ bool FrmHelp::load() {
     // The page is the system's window colour, whatever the scheme; in high
     // contrast the text is too, headings and links included.
     SendMessageA(viewer_, EM_SETBKGNDCOLOR, 1, 0);
-    if (appearance::highContrast()) {
+    shownInHighContrast_ = appearance::highContrast();
+    if (shownInHighContrast_) {
         CHARFORMAT2A cf{};
         cf.cbSize = sizeof cf;
         cf.dwMask = CFM_COLOR | CFM_BACKCOLOR;

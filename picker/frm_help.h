@@ -48,6 +48,7 @@ private:
     HWND viewer_ = nullptr;
     std::vector<std::string> topics_;
     std::vector<Link> links_;
+    bool shownInHighContrast_ = false;
 };
 
 // The program's one help window: opened at its contents, or brought to the
