@@ -28,7 +28,7 @@ start_program "$exe" Ravlin
 # shell, not the program) and the settings go.
 finish() {
   probe post Ravlin 0 0x10 0 0 >/dev/null 2>&1 && probe gone Ravlin 10000 >/dev/null 2>&1
-  kill -9 ${pid:-0} 2>/dev/null || true
+  if [ -n "${pid:-}" ]; then kill -9 "$pid" 2>/dev/null || true; fi
   wine_run reg delete "$key" /f >/dev/null 2>&1 || true
 }
 trap finish EXIT
