@@ -363,15 +363,23 @@ bool Form::preTranslate(MSG& msg) {
         if (c && c->kind() == Kind::OptionButton && isArrowKey(msg.wParam)) {
             const bool back = msg.wParam == VK_LEFT || msg.wParam == VK_UP;
             if (Control* next = nextOption(*c, back)) {
+                // The focus arriving selects an option button already (the
+                // button tells its parent it was clicked): both steps count
+                // as the arrow's.
+                struct Selecting {
+                    bool& flag;
+                    explicit Selecting(bool& f) : flag(f) { flag = true; }
+                    ~Selecting() { flag = false; }
+                } selecting(selectingByArrow_);
                 next->setFocus();
-                selectingByArrow_ = true;
-                try {
-                    next->setValue(true);
-                } catch (...) {
-                    selectingByArrow_ = false;
-                    throw;
-                }
-                selectingByArrow_ = false;
+                next->setValue(true);
+                // The keyboard is in use: the focus shows from now on, as the
+                // dialog manager would have it for its own arrows.
+                SendMessageA(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+                // Drawn whole once the selection has settled: the button's own
+                // drawing of its focus and check in between may leave the
+                // focus rectangle (drawn inverted) switched off again.
+                RedrawWindow(next->hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
             }
             return true;
         }

@@ -219,6 +219,18 @@ TEST_F(Ravlin, NoNotationRowCoversTheTextOfAnother) {
 TEST_F(Ravlin, ArrowKeysWalkTheNotationsWithTheFocusStayingInTheGroup) {
     form->control(FrmMain::Check1).setValue(true);
     form->control(FrmMain::Picture1).setBackColor(255);
+    // How much of a row is drawn (text, mark and any focus cue), as it shows.
+    const auto ink = [&](int i) {
+        const HWND w = wnd(FrmMain::optStyle0 + i);
+        RECT r{};
+        GetClientRect(w, &r);
+        util::WindowDC dc = util::WindowDC::ofClient(w);
+        const COLORREF paper = GetPixel(dc.get(), r.right - 2, r.bottom / 2);
+        int n = 0;
+        for (int y = 0; y < r.bottom; ++y)
+            for (int x = 0; x < r.right; ++x) n += GetPixel(dc.get(), x, y) != paper;
+        return n;
+    };
     form->control(FrmMain::optStyle0 + 2).setFocus();
     const struct {
         int key, to;
@@ -229,6 +241,14 @@ TEST_F(Ravlin, ArrowKeysWalkTheNotationsWithTheFocusStayingInTheGroup) {
         SCOPED_TRACE(step.to);
         pressKey(step.key);
         EXPECT_EQ(GetFocus(), wnd(FrmMain::optStyle0 + step.to)) << "the focus stays in the group";
+        EXPECT_TRUE(SendMessageA(wnd(FrmMain::optStyle0 + step.to), BM_GETSTATE, 0, 0) & BST_FOCUS);
+        settle();
+        const int focused = ink(step.to);
+        form->control(FrmMain::Command1).setFocus();
+        settle();
+        EXPECT_GT(focused, ink(step.to)) << "the option shows the focus it has";
+        form->control(FrmMain::optStyle0 + step.to).setFocus();
+        settle();
         EXPECT_TRUE(form->control(FrmMain::optStyle0 + step.to).value());
         EXPECT_EQ(form->control(FrmMain::Text1).text(), step.text) << "the text follows all the same";
         DWORD a = 99, b = 99;
