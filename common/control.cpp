@@ -1,5 +1,7 @@
 #include "control.h"
 
+#include "accessible.h"
+#include "appearance.h"
 #include "checks.h"
 #include "form.h"
 #include "handler_failures.h"
@@ -43,10 +45,45 @@ SIZE iconSize(HICON icon) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- colours ----
+
+DrawColors ownControlColors(Kind kind, bool link, COLORREF fore, COLORREF back, COLORREF formBack,
+                            bool highContrast) {
+    using appearance::sysColor;
+    if (highContrast) {
+        const COLORREF face = sysColor(COLOR_BTNFACE);
+        const COLORREF text = link ? sysColor(COLOR_HOTLIGHT) : sysColor(COLOR_BTNTEXT);
+        if (kind == Kind::PictureBox && back != kDefaultColor) return {text, resolveColor(back)};
+        return {text, face};
+    }
+    return {resolveColor(fore != kDefaultColor ? fore : kSystemButtonText),
+            resolveColor(back != kDefaultColor ? back : formBack)};
+}
+
+COLORREF formBackColor(COLORREF back, bool highContrast) {
+    return highContrast ? appearance::sysColor(COLOR_BTNFACE) : resolveColor(back);
+}
+
+COLORREF lineColor(COLORREF color, bool highContrast) {
+    return highContrast ? appearance::sysColor(COLOR_BTNTEXT) : resolveColor(color);
+}
+
 // ------------------------------------------------------------- controls ----
 
 Control::Control(Form& form, const ControlSpec& spec)
     : form_(form), spec_(spec), fore_(spec.fore), back_(spec.back), selected_(spec.value) {}
+
+Control::~Control() {
+    releaseAccessible(accessible_);
+    if (nativeProc_ && IsWindow(hwnd_)) {
+        const auto proc = reinterpret_cast<LONG_PTR>(nativeProc_);
+        if (spec_.wideCaption)
+            SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, proc);
+        else
+            SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, proc);
+        SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    }
+}
 
 void Control::create(bool startsGroup) {
     // Each option group is one group for the dialog manager's arrow keys;
@@ -106,7 +143,15 @@ void Control::create(bool startsGroup) {
                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec_.id)), instance(), this),
                       "CreateWindowExA", "the control", spec_.caption);
     }
-    if (!isOwnClass(spec_.kind)) SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    if (!isOwnClass(spec_.kind)) {
+        SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        // Subclassed, so that a screen reader's question reaches the control.
+        // A window made wide stays wide: its text never passes through a
+        // code page on its way to the control's own procedure.
+        const auto proc = reinterpret_cast<LONG_PTR>(&nativeControlProc);
+        nativeProc_ = reinterpret_cast<WNDPROC>(spec_.wideCaption ? SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, proc)
+                                                                  : SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, proc));
+    }
 
     font_ = form_.fontFor(spec_.font);
     SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
@@ -154,7 +199,62 @@ void Control::setText(const std::string& text) {
     SetWindowTextA(hwnd_, text.c_str());
     if (spec_.autoSize) fitToContent();
     updateTooltip();
-    if (isOwnClass(spec_.kind)) InvalidateRect(hwnd_, nullptr, TRUE);
+    if (isOwnClass(spec_.kind)) {
+        InvalidateRect(hwnd_, nullptr, TRUE);
+        // The system tells of the native controls' new text itself.
+        raiseEvent(accessibleValue() ? EVENT_OBJECT_VALUECHANGE : EVENT_OBJECT_NAMECHANGE, hwnd_);
+    }
+}
+
+std::string Control::accessibleName() const {
+    if (!accName_.empty()) return accName_;
+    if (spec_.accName) return spec_.accName;
+    switch (spec_.kind) {
+    case Kind::Label:
+        return text();
+    case Kind::TextBox: {
+        // A text box is named by the label made just before it.
+        const Control* before = nullptr;
+        for (const auto& c : form_.controls_) {
+            if (c.get() == this) break;
+            before = c.get();
+        }
+        return before && before->kind() == Kind::Label && !before->spec_.link ? before->text() : std::string();
+    }
+    case Kind::CheckBox:
+    case Kind::OptionButton:
+    case Kind::CommandButton:
+        return withoutAccessKeyMarks(text());
+    default:
+        return {};
+    }
+}
+
+void Control::setAccessibleName(const std::string& name) {
+    if (name == accName_) return;
+    accName_ = name;
+    raiseEvent(EVENT_OBJECT_NAMECHANGE, hwnd_);
+}
+
+std::optional<std::string> Control::accessibleValue() const {
+    if (onAccessibleValue) return onAccessibleValue();
+    if (spec_.kind == Kind::TextBox) return text();
+    // A label named by its heading has its text as value.
+    if (spec_.kind == Kind::Label && (spec_.accName || !accName_.empty())) return text();
+    return std::nullopt;
+}
+
+void Control::valueChanged() { raiseEvent(EVENT_OBJECT_VALUECHANGE, hwnd_); }
+
+bool Control::focusable() const {
+    switch (spec_.kind) {
+    case Kind::Label:
+        return spec_.link && enabled();
+    case Kind::ImageBox:
+        return false;
+    default:
+        return spec_.tabStop && enabled();
+    }
 }
 
 bool Control::value() const {
@@ -166,6 +266,7 @@ void Control::setValue(bool on) {
     if (spec_.kind == Kind::CheckBox) {
         if (value() == on) return;
         SendMessageA(hwnd_, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+        raiseEvent(EVENT_OBJECT_STATECHANGE, hwnd_);
         if (onClick) onClick();
         return;
     }
@@ -173,6 +274,7 @@ void Control::setValue(bool on) {
     auto mark = [](Control& c, bool sel) {
         c.selected_ = sel;
         SendMessageA(c.hwnd_, BM_SETCHECK, sel ? BST_CHECKED : BST_UNCHECKED, 0);
+        raiseEvent(EVENT_OBJECT_STATECHANGE, c.hwnd_);
         LONG_PTR st = GetWindowLongPtrA(c.hwnd_, GWL_STYLE);
         st = (sel && c.spec_.tabStop) ? (st | WS_TABSTOP) : (st & ~static_cast<LONG_PTR>(WS_TABSTOP));
         SetWindowLongPtrA(c.hwnd_, GWL_STYLE, st);
@@ -265,6 +367,16 @@ void Control::fitToContent() {
     if (spec_.border) {
         w += 2 * metricAt(SM_CXBORDER, form_.dpi());
         h += 2 * metricAt(SM_CYBORDER, form_.dpi());
+    }
+    // A link grows round its text by the room its focus cue needs, so that
+    // the text stays where the table puts it.
+    if (const int m = focusMargin(); m > 0) {
+        w += 2 * m;
+        h += 2 * m;
+        const int right = form_.pixels(spec_.left + spec_.width) + m;
+        const int left = spec_.align == Align::Right ? right - w : form_.pixels(spec_.left) - m;
+        SetWindowPos(hwnd_, nullptr, left, form_.pixels(spec_.top) - m, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
     }
     // A label aligned right stays flush with the right edge its table gives
     // it, so that its text ends where the layout has it end; any other keeps
@@ -366,22 +478,31 @@ void Control::updateTooltip() {
     else
         SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
 }
+int Control::focusMargin() const { return spec_.link ? std::max(2, toPixels(30, form_.dpi())) : 0; }
 
 void Control::paintOwn(HDC dc) {
     RECT rc{};
     GetClientRect(hwnd_, &rc);
-    const COLORREF back = resolveColor(back_ != kDefaultColor ? back_ : form_.spec().back);
-    util::UniqueBrush brush(CreateSolidBrush(back));
+    const DrawColors colors =
+        ownControlColors(spec_.kind, spec_.link, fore_, back_, form_.spec().back, appearance::highContrast());
+    util::UniqueBrush brush(CreateSolidBrush(colors.back));
     FillRect(dc, &rc, brush.get());
     if (icon_) DrawIconEx(dc, 0, 0, icon_, 0, 0, 0, nullptr, DI_NORMAL);
     if (spec_.kind == Kind::Label) {
         util::SelectObjectScope sel(dc, font_);
         SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, resolveColor(fore_ != kDefaultColor ? fore_ : kSystemButtonText));
+        SetTextColor(dc, colors.text);
         const std::string t = text();
-        DrawTextA(dc, t.c_str(), -1, &rc, labelFormat());
+        // A link's text keeps clear of the focus cue drawn round its edge.
+        RECT textRect = rc;
+        InflateRect(&textRect, -focusMargin(), -focusMargin());
+        DrawTextA(dc, t.c_str(), -1, &textRect, labelFormat());
     }
     if ((spec_.kind == Kind::PictureBox || spec_.link) && GetFocus() == hwnd_) DrawFocusRect(dc, &rc);
+    if (spec_.focusCueFor) {
+        const Control* focused = form_.controlOf(GetFocus());
+        if (focused && focused->id() == spec_.focusCueFor) DrawFocusRect(dc, &rc);
+    }
 }
 
 LRESULT Control::handleOwn(UINT msg, WPARAM wp, LPARAM lp) {
@@ -451,14 +572,58 @@ LRESULT Control::handleOwn(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CAPTURECHANGED:
         pressed_ = false;
         return 0;
+    case BM_CLICK:
+        // What a screen reader's default action and the dialog manager ask of a clickable control.
+        if (onClick && IsWindowEnabled(hwnd_)) onClick();
+        return 0;
+    case WM_GETOBJECT:
+        if (const LRESULT r = answerGetObject(*this, wp, lp)) return r;
+        break;
     case WM_GETDLGCODE:
-        return spec_.kind == Kind::PictureBox ? DLGC_WANTCHARS : 0;
+        // A plain label is a static for the dialog manager and for screen
+        // readers, which name the next control after it; a link is a button.
+        if (spec_.kind == Kind::PictureBox) return DLGC_WANTCHARS;
+        if (spec_.kind == Kind::Label && spec_.link) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        return DLGC_STATIC;
     default:
         break;
     }
     return DefWindowProcA(hwnd_, msg, wp, lp);
 }
 
+
+LRESULT Control::handleNative(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_GETOBJECT:
+        if (const LRESULT r = answerGetObject(*this, wp, lp)) return r;
+        break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        // An image that shows this control's focus draws it or takes it away.
+        for (const auto& c : form_.controls_)
+            if (c->spec_.focusCueFor == spec_.id) InvalidateRect(c->hwnd_, nullptr, TRUE);
+        break;
+    default:
+        break;
+    }
+    return callNative(msg, wp, lp);
+}
+
+LRESULT Control::callNative(UINT msg, WPARAM wp, LPARAM lp) {
+    return spec_.wideCaption ? CallWindowProcW(nativeProc_, hwnd_, msg, wp, lp)
+                             : CallWindowProcA(nativeProc_, hwnd_, msg, wp, lp);
+}
+
+LRESULT CALLBACK nativeControlProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* c = reinterpret_cast<Control*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
+    if (!c || c->hwnd() != wnd || !c->nativeProc_) return DefWindowProcA(wnd, msg, wp, lp);
+    try {
+        return c->handleNative(msg, wp, lp);
+    } catch (...) {
+        reportHandlerFailure(wnd, msg);
+        return c->callNative(msg, wp, lp);
+    }
+}
 
 LRESULT CALLBACK ownControlProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {

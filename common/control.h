@@ -8,6 +8,7 @@
 #include "win.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace ui {
@@ -58,6 +59,12 @@ struct ControlSpec {
     bool tabStop = true;  // focusable kinds only
     int iconResource = 0;    // images and pictures, drawn at the form's DPI
     int cursorResource = 0;  // labels, pictures, images: the pointer over them, at the form's DPI
+    // What a screen reader calls the control where its caption is none or
+    // misleading; for a label, its heading (the label's text is then its value).
+    const char* accName = nullptr;
+    // Images: the control (by id) whose focus this image shows, for a control
+    // too small to show its own.
+    int focusCueFor = 0;
 };
 
 
@@ -70,6 +77,22 @@ struct MouseEvent {
 
 class Form;
 
+// ---------------------------------------------------------------- colours ----
+
+// The colours the layer's own controls draw with. Outside high contrast,
+// what the table and the program set (system colours resolved); in high
+// contrast the system's pairs: button text on button face, links in the
+// hot-track colour. A picture's own background is its content (a colour
+// swatch) and stays.
+struct DrawColors {
+    COLORREF text, back;
+};
+DrawColors ownControlColors(Kind kind, bool link, COLORREF fore, COLORREF back, COLORREF formBack,
+                            bool highContrast);
+// The same for a form's background, and for its lines and shapes.
+COLORREF formBackColor(COLORREF back, bool highContrast);
+COLORREF lineColor(COLORREF color, bool highContrast);
+
 // ------------------------------------------------------------- controls ----
 
 class Control {
@@ -77,6 +100,7 @@ public:
     Control(Form& form, const ControlSpec& spec);
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
+    ~Control();
 
     HWND hwnd() const { return hwnd_; }
     int id() const { return spec_.id; }
@@ -129,6 +153,18 @@ public:
     std::function<void(const MouseEvent&)> onMouseDown;
     std::function<int(int key)> onKeyUp;  // returns the key code passed on
 
+    // What a screen reader reads: the name (the table's, one set here, or
+    // what the control shows), and the value, where it has one.
+    std::string accessibleName() const;
+    void setAccessibleName(const std::string& name);
+    std::optional<std::string> accessibleValue() const;
+    // A value the program gives, such as a swatch's colour in words.
+    std::function<std::string()> onAccessibleValue;
+    // Tells a screen reader that the value has changed.
+    void valueChanged();
+    // Whether the keyboard can reach the control.
+    bool focusable() const;
+
     const ControlSpec& spec() const { return spec_; }
     HFONT font() const { return font_; }
 
@@ -136,6 +172,8 @@ public:
     LRESULT handleOwn(UINT msg, WPARAM wp, LPARAM lp);
     // Labels take the size of their text, pictures of their picture.
     void fitToContent();
+    // The space a link keeps around its text for its focus cue, in pixels.
+    int focusMargin() const;
 
 private:
     friend class Form;
@@ -149,6 +187,12 @@ private:
     UINT labelFormat() const;
     // Gives a label with an ellipsis the tooltip its text needs, or none.
     void updateTooltip();
+    // The native controls' windows pass through here first.
+    friend LRESULT CALLBACK nativeControlProc(HWND, UINT, WPARAM, LPARAM);
+    friend LRESULT answerGetObject(Control&, WPARAM, LPARAM);
+    LRESULT handleNative(UINT msg, WPARAM wp, LPARAM lp);
+    // The native control's own procedure, in the character set its window has.
+    LRESULT callNative(UINT msg, WPARAM wp, LPARAM lp);
 
     Form& form_;
     ControlSpec spec_;
@@ -161,6 +205,9 @@ private:
     HWND tooltip_ = nullptr;  // owned by the form's window, made when first needed
     bool pressed_ = false;
     bool selected_ = false;  // option buttons keep their own state
+    std::string accName_;
+    IUnknown* accessible_ = nullptr;  // made at the first question, released with the control
+    WNDPROC nativeProc_ = nullptr;
 };
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "appearance.h"
 #include "checks.h"
 #include "handler_failures.h"
 #include "monitors.h"
@@ -99,7 +100,7 @@ HANDLE Form::image(int resource, UINT type, int cx, int cy) {
 }
 
 HBRUSH Form::backBrush() {
-    if (!backBrush_) backBrush_.reset(CreateSolidBrush(resolveColor(spec_.back)));
+    if (!backBrush_) backBrush_.reset(CreateSolidBrush(formBackColor(spec_.back, appearance::highContrast())));
     return backBrush_.get();
 }
 
@@ -327,6 +328,19 @@ void Form::retireControls() {
     controls_.clear();
 }
 
+void Form::followColors(bool tellChildren) {
+    // Every brush made of the old colours goes; the next paint makes new ones.
+    backBrush_.reset();
+    for (auto& c : controls_) c->backBrush_.reset();
+    // The system tells top-level windows only; native controls that keep
+    // colours of their own (rich text) learn it from their parent.
+    if (tellChildren)
+        for (HWND child = GetWindow(hwnd_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            SendMessageA(child, WM_SYSCOLORCHANGE, 0, 0);
+    if (onColorsChanged) onColorsChanged();
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 void Form::addShape(const Shape& s) {
     shapes_.push_back(s);
     if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
@@ -342,9 +356,10 @@ void Form::unload() {
 }
 
 void Form::paintShapes(HDC dc) {
+    const bool highContrast = appearance::highContrast();
     for (const Shape& s : shapes_) {
         util::UniquePen pen(CreatePen(s.insideSolid ? PS_INSIDEFRAME : PS_SOLID, s.widthPixels,
-                                      resolveColor(s.color)));
+                                      lineColor(s.color, highContrast)));
         util::SelectObjectScope selPen(dc, pen.get());
         if (s.rectangle) {
             util::SelectObjectScope selBrush(dc, GetStockObject(NULL_BRUSH));
@@ -370,6 +385,8 @@ bool Form::preTranslate(MSG& msg) {
         onHelp();
         return true;
     }
+    if (msg.message == WM_KEYDOWN && spec_.keyPreview && onKeyDown && onKeyDown(static_cast<int>(msg.wParam)))
+        return true;
     if (msg.message == WM_KEYDOWN) {
         Control* c = findControl(msg.hwnd);
         const bool repeat = (msg.lParam & (LPARAM{1} << 30)) != 0;
@@ -381,8 +398,23 @@ bool Form::preTranslate(MSG& msg) {
         if (c && c->kind() == Kind::OptionButton && isArrowKey(msg.wParam)) {
             const bool back = msg.wParam == VK_LEFT || msg.wParam == VK_UP;
             if (Control* next = nextOption(*c, back)) {
+                // The focus arriving selects an option button already (the
+                // button tells its parent it was clicked): both steps count
+                // as the arrow's.
+                struct Selecting {
+                    bool& flag;
+                    explicit Selecting(bool& f) : flag(f) { flag = true; }
+                    ~Selecting() { flag = false; }
+                } selecting(selectingByArrow_);
                 next->setFocus();
                 next->setValue(true);
+                // The keyboard is in use: the focus shows from now on, as the
+                // dialog manager would have it for its own arrows.
+                SendMessageA(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+                // Drawn whole once the selection has settled: the button's own
+                // drawing of its focus and check in between may leave the
+                // focus rectangle (drawn inverted) switched off again.
+                RedrawWindow(next->hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
             }
             return true;
         }
@@ -418,6 +450,13 @@ LRESULT Form::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CTLCOLORBTN: {
         Control* c = controlOf(reinterpret_cast<HWND>(lp));
         HDC dc = reinterpret_cast<HDC>(wp);
+        if (appearance::highContrast()) {
+            // The system's pairs, whatever the table says.
+            if (msg == WM_CTLCOLOREDIT) break;
+            SetTextColor(dc, appearance::sysColor(COLOR_BTNTEXT));
+            SetBkColor(dc, appearance::sysColor(COLOR_BTNFACE));
+            return reinterpret_cast<LRESULT>(backBrush());
+        }
         if (c && c->fore_ != kDefaultColor) SetTextColor(dc, resolveColor(c->fore_));
         if (c && c->back_ != kDefaultColor) {
             SetBkColor(dc, resolveColor(c->back_));
@@ -426,7 +465,7 @@ LRESULT Form::handle(UINT msg, WPARAM wp, LPARAM lp) {
         }
         if (msg == WM_CTLCOLOREDIT) break;
         SetBkColor(dc, resolveColor(spec_.back));
-        if (c && c->fore_ == kDefaultColor) SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+        if (c && c->fore_ == kDefaultColor) SetTextColor(dc, appearance::sysColor(COLOR_BTNTEXT));
         return reinterpret_cast<LRESULT>(backBrush());
     }
     case WM_COMMAND: {
@@ -522,6 +561,13 @@ LRESULT Form::handle(UINT msg, WPARAM wp, LPARAM lp) {
             if (r.right - r.left != sizeBeforeDrag_.cx) outerWidth_ = twips(r.right - r.left);
             if (r.bottom - r.top != sizeBeforeDrag_.cy) outerHeight_ = twips(r.bottom - r.top);
         }
+        break;
+    case WM_SYSCOLORCHANGE:
+        followColors(true);
+        break;
+    case WM_SETTINGCHANGE:
+        // High contrast switched on or off, or a change that names nothing.
+        if (wp == SPI_SETHIGHCONTRAST || wp == 0) followColors(false);
         break;
     case WM_CLOSE:
         if (onUnload && onUnload()) return 0;

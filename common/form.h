@@ -109,9 +109,18 @@ public:
     std::function<void(int id)> onMenu;
     // F1 pressed anywhere in the form.
     std::function<void()> onHelp;
+    // With keyPreview, sees every key press before the focused control;
+    // true swallows it.
+    std::function<bool(int key)> onKeyDown;
+    // True while an arrow key is selecting an option of a group: the click
+    // handler then runs, and the focus must stay in the group.
+    bool selectingByArrowKey() const { return selectingByArrow_; }
     // After the layer has laid the form out again at a new DPI, for the
     // layout a program does beyond its tables.
     std::function<void()> onDpiChanged;
+    // After the system's colours or high contrast changed, for colours a
+    // program keeps beyond the layer's.
+    std::function<void()> onColorsChanged;
     // Posts WM_QUIT when the window is destroyed.
     bool quitOnDestroy = false;
 
@@ -142,6 +151,8 @@ private:
     void fitClientToTable();
     void retireControls();
     void setWindowIcons();
+    // Drops every brush of the old colours and draws the form anew.
+    void followColors(bool tellChildren);
 
     FormSpec spec_;
     HWND hwnd_ = nullptr;
@@ -173,6 +184,7 @@ private:
     std::vector<CachedImage> images_;
     util::UniqueBrush backBrush_;
     HWND lastFocus_ = nullptr;
+    bool selectingByArrow_ = false;
     HWND centreOn_ = nullptr;
 };
 

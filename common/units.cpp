@@ -1,5 +1,6 @@
 #include "units.h"
 
+#include "appearance.h"
 #include "handles.h"
 
 #include <climits>
@@ -80,7 +81,7 @@ double screenWidthTwips() { return toTwipsX(GetSystemMetrics(SM_CXSCREEN)); }
 double screenHeightTwips() { return toTwipsY(GetSystemMetrics(SM_CYSCREEN)); }
 
 COLORREF resolveColor(COLORREF c) {
-    if ((c & 0xFF000000u) == 0x80000000u) return GetSysColor(static_cast<int>(c & 0xFFu));
+    if ((c & 0xFF000000u) == 0x80000000u) return appearance::sysColor(static_cast<int>(c & 0xFFu));
     return c;
 }
 

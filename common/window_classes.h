@@ -20,6 +20,7 @@ void registerClasses();
 // The window procedures behind the classes.
 LRESULT CALLBACK formProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK ownControlProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK nativeControlProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
 
 // The form behind a window of the form class, or none.
 Form* formOf(HWND wnd);

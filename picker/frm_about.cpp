@@ -33,7 +33,7 @@ const ControlSpec kControls[] = {
     {.kind = Kind::CommandButton, .id = FrmAbout::cmdSysInfo, .caption = "&System Info...", .left = 4260,
      .top = 3075, .width = 1245, .height = 345, .tabIndex = 1},
     {.kind = Kind::PictureBox, .id = FrmAbout::picIcon, .left = 240, .top = 240, .width = 540, .height = 540,
-     .tabIndex = 2, .autoSize = true, .tabStop = false, .iconResource = IDI_RAVLIN},
+     .tabIndex = 2, .autoSize = true, .tabStop = false, .iconResource = IDI_RAVLIN, .accName = "Ravlin icon"},
     {.kind = Kind::Label, .id = FrmAbout::lblTitle, .caption = "Application Title", .left = 1050, .top = 240,
      .width = 3885, .height = 480, .tabIndex = 3, .fore = 0x00000000},
     {.kind = Kind::Label, .id = FrmAbout::lblVersion, .caption = "Version", .left = 1050, .top = 780,

@@ -1,5 +1,6 @@
 #include "frm_help.h"
 
+#include "appearance.h"
 #include "effects.h"
 #include "handles.h"
 #include "resource.h"
@@ -107,6 +108,20 @@ bool FrmHelp::open(HWND owner) {
         unload();
         return 0;
     };
+    // The contents' links from the keyboard: Tab selects one, Enter follows it.
+    onKeyDown = [this](int key) {
+        if (key == VK_TAB && !links_.empty()) {
+            selectNextLink(GetKeyState(VK_SHIFT) < 0);
+            return true;
+        }
+        if (key == VK_RETURN) {
+            if (const int i = selectedLink(); i >= 0) {
+                PostMessageA(hwnd(), kShowTopic, static_cast<WPARAM>(i), 0);
+                return true;
+            }
+        }
+        return false;
+    };
     // The viewer measures its text in points at the system's DPI; on a
     // monitor of another DPI it zooms by their ratio (none where they agree).
     onDpiChanged = [this] {
@@ -115,6 +130,15 @@ bool FrmHelp::open(HWND owner) {
         SendMessageA(viewer_, EM_SETZOOM, same ? 0 : static_cast<WPARAM>(dpi()), same ? 0 : system);
     };
     onDpiChanged();
+    // A new scheme: the document is read again in its colours, where it was.
+    // Outside high contrast, before and after, its own colours stand and the
+    // page follows the system's by itself.
+    onColorsChanged = [this] {
+        if (!appearance::highContrast() && !shownInHighContrast_) return;
+        const int line = firstVisibleLine();
+        if (!load()) return;
+        SendMessageA(viewer_, EM_LINESCROLL, 0, line);
+    };
     show();
     SetFocus(viewer_);
     return true;
@@ -129,7 +153,19 @@ bool FrmHelp::load() {
     es.pfnCallback = streamIn;
     SendMessageA(viewer_, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&es));
     if (es.dwError != 0 || GetWindowTextLengthA(viewer_) == 0) return false;
-    SendMessageA(viewer_, EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(GetSysColor(COLOR_WINDOW)));
+    // The page is the system's window colour, whatever the scheme; in high
+    // contrast the text is too, headings and links included.
+    SendMessageA(viewer_, EM_SETBKGNDCOLOR, 1, 0);
+    shownInHighContrast_ = appearance::highContrast();
+    if (shownInHighContrast_) {
+        CHARFORMAT2A cf{};
+        cf.cbSize = sizeof cf;
+        cf.dwMask = CFM_COLOR | CFM_BACKCOLOR;
+        cf.dwEffects = CFE_AUTOCOLOR | CFE_AUTOBACKCOLOR;
+        SendMessageA(viewer_, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
+    }
+    links_.clear();
+    topics_.clear();
     linkContents();
     SendMessageA(viewer_, EM_SETSEL, 0, 0);
     scrollTo(0);
@@ -203,6 +239,10 @@ void FrmHelp::linkContents() {
         cf.cbSize = sizeof cf;
         cf.dwMask = CFM_LINK;
         cf.dwEffects = CFE_LINK;
+        if (appearance::highContrast()) {
+            cf.dwMask |= CFM_COLOR;
+            cf.crTextColor = appearance::sysColor(COLOR_HOTLIGHT);
+        }
         SendMessageA(viewer_, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
     }
     SendMessageA(viewer_, EM_SETEVENTMASK, 0, ENM_LINK);
@@ -226,6 +266,24 @@ bool FrmHelp::showTopic(const std::string& heading) {
             return true;
         }
     return false;
+}
+
+int FrmHelp::selectedLink() const {
+    CHARRANGE sel{};
+    SendMessageA(viewer_, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&sel));
+    for (size_t i = 0; i < links_.size(); ++i)
+        if (sel.cpMin == links_[i].start && sel.cpMax == links_[i].end) return static_cast<int>(i);
+    return -1;
+}
+
+void FrmHelp::selectNextLink(bool back) {
+    const int n = static_cast<int>(links_.size());
+    const int at = selectedLink();
+    const int next = at < 0 ? (back ? n - 1 : 0) : (at + (back ? n - 1 : 1)) % n;
+    // The selection on the link text is its focus cue.
+    CHARRANGE range{links_[static_cast<size_t>(next)].start, links_[static_cast<size_t>(next)].end};
+    SendMessageA(viewer_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+    SendMessageA(viewer_, EM_SCROLLCARET, 0, 0);
 }
 
 int FrmHelp::firstVisibleLine() const {

@@ -26,6 +26,8 @@ public:
     // Scrolls the topic's heading to the top; false for an unknown topic.
     bool showTopic(const std::string& heading);
     int firstVisibleLine() const;
+    // The contents entry the keyboard is on (its link text selected), or -1.
+    int selectedLink() const;
 
 protected:
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -39,11 +41,14 @@ private:
     // Where a paragraph of exactly this text starts, at or after from; -1 if none.
     LONG findLine(const std::string& line, LONG from) const;
     void scrollTo(LONG pos);
+    // Tab and Shift+Tab go from one contents link to the next, round.
+    void selectNextLink(bool back);
 
     std::wstring file_;
     HWND viewer_ = nullptr;
     std::vector<std::string> topics_;
     std::vector<Link> links_;
+    bool shownInHighContrast_ = false;
 };
 
 // The program's one help window: opened at its contents, or brought to the

@@ -17,17 +17,21 @@ using ui::ControlSpec;
 using ui::Kind;
 
 const ui::FontSpec kWingdings{.face = "Wingdings", .points = 8.25, .charset = SYMBOL_CHARSET};
+// The size toggle shows a glyph; a screen reader says what pressing it does.
+constexpr const char* kExpandName = "Expand";
+constexpr const char* kCompactName = "Compact";
 
 // Tab order decides the creation order; optStyle(5) really comes after Stay On Top.
 const ControlSpec kControls[] = {
-    {.kind = Kind::TextBox, .id = FrmMain::Text1, .left = 345, .top = 30, .width = 1125, .height = 300, .tabIndex = 0},
+    {.kind = Kind::TextBox, .id = FrmMain::Text1, .left = 345, .top = 30, .width = 1125, .height = 300, .tabIndex = 0,
+     .accName = "Colour value"},
     {.kind = Kind::PictureBox, .id = FrmMain::Picture1, .left = 0, .top = 30, .width = 300, .height = 300,
-     .tabIndex = 1, .back = 0x00FFFFFF, .border = true},
+     .tabIndex = 1, .back = 0x00FFFFFF, .border = true, .accName = "Swatch"},
     // The toggle's arrow is Wingdings' glyph 0xDA, named by its own code point:
     // the byte 0xDA would be another character, and so another glyph, under
     // a Cyrillic, Greek or East Asian code page.
     {.kind = Kind::CheckBox, .id = FrmMain::Check1, .wideCaption = L"\xF0DA", .left = 1545, .top = 30, .width = 870,
-     .height = 300, .tabIndex = 2, .font = kWingdings, .graphical = true},
+     .height = 300, .tabIndex = 2, .font = kWingdings, .graphical = true, .accName = kExpandName},
     {.kind = Kind::OptionButton, .id = FrmMain::optStyle0 + 0, .caption = "= &&H Style (Programming)", .left = 30,
      .top = 510, .width = 2775, .height = 315, .tabIndex = 3},
     {.kind = Kind::OptionButton, .id = FrmMain::optStyle0 + 1, .caption = "=\"#0000\" Style (HTML)", .left = 30,
@@ -95,6 +99,15 @@ void FrmMain::Form_Load() {
     control(Command2_0).onClick = [this] { Command2_Click(0); };
     control(Command3).onClick = [this] { Command3_Click(); };
     control(cmdExit).onClick = [this] { cmdExit_Click(); };
+    control(Picture1).onAccessibleValue = [this] { return control(Text1).text(); };
+    // The rows of the notation group overlap by their table geometry. Each
+    // row already lies above the next (creation order, which is also the
+    // tab order and so stays); clipped by the rows above it, a lower row no
+    // longer paints over the descenders of the one above.
+    for (int i = 0; i < 6; ++i) {
+        const HWND row = control(optStyle0 + i).hwnd();
+        SetWindowLongPtrA(row, GWL_STYLE, GetWindowLongPtrA(row, GWL_STYLE) | WS_CLIPSIBLINGS);
+    }
 
     // 1. Help lives beside the program.
     helpFile_ = helpFilePath();
@@ -179,7 +192,10 @@ void FrmMain::UpdateText() {
     // Only while this window is the active one: setting the focus from
     // another window of the program (help, About) would activate this one
     // and take the keyboard away from the window the user is working in.
-    if (!textFocused_ && visible() && enabled() && GetActiveWindow() == hwnd()) text.setFocus();
+    // An arrow key walking the notation group keeps the focus there; the
+    // text is still written and selected for when the focus comes back.
+    if (!textFocused_ && !selectingByArrowKey() && visible() && enabled() && GetActiveWindow() == hwnd())
+        text.setFocus();
     // "Style" is read afresh every time: another running copy may have
     // changed it.
     const auto style = settings_.get(kSection, "Style", "2");
@@ -197,6 +213,7 @@ void FrmMain::UpdateText() {
     if (wanted != shown) {
         if (!whole) SendMessageA(box, EM_SETSEL, 0, -1);
         SendMessageA(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wanted.c_str()));
+        control(Picture1).valueChanged();
     }
     SendMessageA(box, EM_SETSEL, 0, -1);
 }
@@ -218,6 +235,7 @@ void FrmMain::Command1_Click() {
 void FrmMain::Check1_Click() {
     const bool down = control(Check1).value();
     settings_.save(kSection, "Window", down ? "1" : "0");
+    control(Check1).setAccessibleName(down ? kCompactName : kExpandName);
     applySize(down);
 }
 

@@ -40,7 +40,7 @@ assert name.split('-')[1].encode() in z.read(f'{name}/README.txt'), 'README.txt 
 print('ok: the files are the build\'s, with the source time, and the texts have CRLF line ends')
 EOF
 
-windows='ADVAPI32.dll COMCTL32.dll comdlg32.dll GDI32.dll KERNEL32.dll msvcrt.dll ole32.dll SHELL32.dll USER32.dll VERSION.dll WINMM.dll'
+windows='ADVAPI32.dll COMCTL32.dll comdlg32.dll GDI32.dll KERNEL32.dll msvcrt.dll ole32.dll OLEACC.dll OLEAUT32.dll SHELL32.dll USER32.dll VERSION.dll WINMM.dll'
 for exe in "$work"/expected/*.exe; do
   for dll in $("$objdump" -p "$exe" | awk '/DLL Name:/ { print $3 }'); do
     case " ${windows,,} " in *" ${dll,,} "*) ;; *) fail "$(basename "$exe") needs $dll" ;; esac

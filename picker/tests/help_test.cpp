@@ -1,5 +1,6 @@
 // Help on F1: the program's own help window showing ravlin.hlp from the
 // program's folder, one at a time, with the main window working on.
+#include "appearance.h"
 #include "effects.h"
 #include "frm_help.h"
 #include "frm_main.h"
@@ -370,4 +371,80 @@ TEST(HelpLibrary, ComesFromTheSystemFolderOnly) {
     GetSystemDirectoryW(system, MAX_PATH);
     const std::wstring folder = fs::path(path).parent_path().wstring();
     EXPECT_EQ(lstrcmpiW(folder.c_str(), system), 0) << narrow(path);
+}
+
+TEST_F(Help, ContentsLinksAreReachedWithTabAndFollowedWithEnter) {
+    pressKey(VK_F1, form->control(FrmMain::Text1).hwnd());
+    FrmHelp* help = picker::OpenHelpWindow();
+    ASSERT_NE(help, nullptr);
+    ASSERT_EQ(GetFocus(), help->viewer());
+    const int n = static_cast<int>(help->topics().size());
+    ASSERT_GT(n, 3);
+    EXPECT_EQ(help->selectedLink(), -1);
+    // Tab goes down the contents, round; the selected link text is the cue.
+    for (int i = 0; i < n + 1; ++i) {
+        pressKey(VK_TAB);
+        EXPECT_EQ(help->selectedLink(), i % n);
+        EXPECT_EQ(GetFocus(), help->viewer()) << "the focus stays on the page";
+    }
+    // Enter follows the selected one: "Choosing a colour", the fourth.
+    for (int i = 0; i < 3; ++i) pressKey(VK_TAB);
+    ASSERT_EQ(help->selectedLink(), 3);
+    pressKey(VK_RETURN);
+    settle();
+    const int first = help->firstVisibleLine();
+    EXPECT_GT(first, 10);
+    char line[64] = {};
+    *reinterpret_cast<WORD*>(line) = sizeof line - 1;
+    const auto got = SendMessageA(help->viewer(), EM_GETLINE, static_cast<WPARAM>(first), reinterpret_cast<LPARAM>(line));
+    EXPECT_EQ(std::string(line, static_cast<size_t>(got)).substr(0, 17), "Choosing a colour");
+    // Enter elsewhere on the page changes nothing.
+    pressKey(VK_RETURN);
+    settle();
+    EXPECT_EQ(help->firstVisibleLine(), first);
+}
+
+namespace {
+// The colour of the text at a character position of the help page.
+CHARFORMAT2A formatAt(HWND viewer, LONG at) {
+    CHARRANGE keep{};
+    SendMessageA(viewer, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&keep));
+    CHARRANGE one{at, at + 1};
+    SendMessageA(viewer, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&one));
+    CHARFORMAT2A cf{};
+    cf.cbSize = sizeof cf;
+    SendMessageA(viewer, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+    SendMessageA(viewer, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&keep));
+    return cf;
+}
+}  // namespace
+
+TEST_F(Help, InHighContrastTheHelpShowsItsTextInTheSystemsColoursAndFollowsAChange) {
+    pressKey(VK_F1, form->control(FrmMain::Text1).hwnd());
+    FrmHelp* help = picker::OpenHelpWindow();
+    ASSERT_NE(help, nullptr);
+    const std::string text = help->text();
+    const auto heading = static_cast<LONG>(text.find("\rChoosing a colour\r", text.find("Choosing a colour") + 1) + 1);
+    const auto link = static_cast<LONG>(text.find("Choosing a colour"));
+    ASSERT_GT(heading, link);
+    // The document's own colours outside high contrast: navy headings.
+    CHARFORMAT2A cf = formatAt(help->viewer(), heading);
+    EXPECT_FALSE(cf.dwEffects & CFE_AUTOCOLOR);
+    EXPECT_NE(cf.crTextColor, GetSysColor(COLOR_WINDOWTEXT));
+
+    appearance::Override scheme;
+    appearance::current().highContrast = [] { return true; };
+    SendMessageA(help->hwnd(), WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+    settle();
+    EXPECT_TRUE(formatAt(help->viewer(), heading).dwEffects & CFE_AUTOCOLOR) << "headings in the window text colour";
+    EXPECT_TRUE(formatAt(help->viewer(), heading + 3).dwEffects & CFE_AUTOBACKCOLOR);
+    cf = formatAt(help->viewer(), link);
+    EXPECT_TRUE(cf.dwEffects & CFE_LINK) << "the contents are links still";
+    EXPECT_EQ(cf.crTextColor, GetSysColor(COLOR_HOTLIGHT));
+    EXPECT_EQ(help->topics().size(), 10u);
+
+    appearance::current().highContrast = [] { return false; };
+    SendMessageA(help->hwnd(), WM_SYSCOLORCHANGE, 0, 0);
+    settle();
+    EXPECT_FALSE(formatAt(help->viewer(), heading).dwEffects & CFE_AUTOCOLOR) << "back to the document's colours";
 }

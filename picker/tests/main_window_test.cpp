@@ -302,8 +302,7 @@ TEST_F(MainWindow, ArrowsGoRoundAllSixNotationsRgbIncluded) {
     start();
     form->control(FrmMain::Check1).setValue(true);
     setColour(255);
-    // Choosing a notation hands the keyboard to the text, ready to copy; the
-    // next arrow starts again from the selected option.
+    // Each arrow starts from the option that has the focus, whichever that is.
     const struct {
         int key, to;
         const char* text;

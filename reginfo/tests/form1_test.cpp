@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <array>
@@ -648,3 +649,46 @@ TEST_F(Form1Test, AStandardUserSeesEveryValue)
 }
 
 }  // namespace
+
+// ------------------------------------------------------- screen reader ----
+
+TEST_F(Form1Test, AScreenReaderReadsEachValueUnderItsHeadingAndHearsItChange)
+{
+    Arrange({Sz("Ada\0"sv), Sz("Engines\0"sv), Sz("Windows 95\0"sv), Sz("4.00.950\0"sv)});
+    Start();
+    const struct {
+        int id;
+        long role;
+        const char* name;
+        const char* value;  // after the click; null: the label has none
+    } rows[] = {
+        {Form1::Label1, ROLE_SYSTEM_STATICTEXT, "Name", "Ada"},
+        {Form1::Label2, ROLE_SYSTEM_STATICTEXT, "Organization", "Engines"},
+        {Form1::Label3, ROLE_SYSTEM_STATICTEXT, "Version", "Windows 95"},
+        {Form1::Label4, ROLE_SYSTEM_STATICTEXT, "Version number", "ver. 4.00.950"},
+        {Form1::Command1, ROLE_SYSTEM_PUSHBUTTON, "Get the infos from the system registry !", nullptr},
+        {Form1::Label5, ROLE_SYSTEM_STATICTEXT, "Name", nullptr},
+        {Form1::Label6, ROLE_SYSTEM_STATICTEXT, "Organization", nullptr},
+        {Form1::Label7, ROLE_SYSTEM_STATICTEXT, Form1::kCredit, nullptr},
+    };
+    std::vector<std::unique_ptr<testing_support::WinEventRecorder>> events;
+    for (int id : {Form1::Label1, Form1::Label2, Form1::Label3, Form1::Label4})
+        events.push_back(std::make_unique<testing_support::WinEventRecorder>(form_->control(id).hwnd()));
+    const auto before = testing_support::readAccessible(form_->control(Form1::Label1).hwnd());
+    EXPECT_TRUE(before.hasValue);
+    EXPECT_EQ("", before.value) << "nothing read yet";
+    pressKey(VK_SPACE);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        const auto read = testing_support::readAccessible(form_->control(row.id).hwnd());
+        ASSERT_TRUE(read.found);
+        EXPECT_EQ(testing_support::roleName(row.role), testing_support::roleName(read.role));
+        EXPECT_EQ(row.name, read.name);
+        EXPECT_EQ(row.value != nullptr, read.hasValue);
+        if (row.value) {
+            EXPECT_EQ(row.value, read.value);
+        }
+    }
+    // The results no longer change silently: each value tells of its new text.
+    for (auto& e : events) EXPECT_EQ(1, e->count(EVENT_OBJECT_VALUECHANGE));
+}

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <oleacc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -186,6 +188,110 @@ std::vector<std::array<LONG, 4>> layoutOf(HWND form) {
 int harnessDpi() {
     const char* text = std::getenv("UTIL_DPI");
     return text ? std::atoi(text) : 96;
+}
+
+// ------------------------------------------------------- accessibility ----
+
+namespace {
+
+std::string fromBstr(BSTR b) {
+    if (!b) return {};
+    const int n = WideCharToMultiByte(CP_ACP, 0, b, static_cast<int>(SysStringLen(b)), nullptr, 0, nullptr, nullptr);
+    std::string s(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, b, static_cast<int>(SysStringLen(b)), s.data(), n, nullptr, nullptr);
+    SysFreeString(b);
+    return s;
+}
+
+struct ComThread {
+    ComThread() { CoInitialize(nullptr); }
+};
+
+IAccessible* objectOf(HWND wnd) {
+    static ComThread com;
+    IAccessible* acc = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(wnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&acc))))
+        return nullptr;
+    return acc;
+}
+
+}  // namespace
+
+AccessibleRead readAccessible(HWND wnd) {
+    AccessibleRead r;
+    IAccessible* acc = objectOf(wnd);
+    if (!acc) return r;
+    r.found = true;
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT v;
+    VariantInit(&v);
+    if (acc->get_accRole(self, &v) == S_OK && v.vt == VT_I4) r.role = v.lVal;
+    VariantClear(&v);
+    if (acc->get_accState(self, &v) == S_OK && v.vt == VT_I4) r.state = v.lVal;
+    VariantClear(&v);
+    BSTR b = nullptr;
+    if (acc->get_accName(self, &b) == S_OK) r.name = fromBstr(b);
+    b = nullptr;
+    if (acc->get_accValue(self, &b) == S_OK) {
+        r.hasValue = true;
+        r.value = fromBstr(b);
+    }
+    b = nullptr;
+    if (acc->get_accDefaultAction(self, &b) == S_OK) r.defaultAction = fromBstr(b);
+    acc->Release();
+    return r;
+}
+
+HRESULT doDefaultAction(HWND wnd) {
+    IAccessible* acc = objectOf(wnd);
+    if (!acc) return E_FAIL;
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    const HRESULT hr = acc->accDoDefaultAction(self);
+    acc->Release();
+    return hr;
+}
+
+std::string roleName(long role) {
+    char buf[128] = {};
+    if (GetRoleTextA(static_cast<DWORD>(role), buf, sizeof buf) == 0) return std::to_string(role);
+    return buf;
+}
+
+namespace {
+// The recorders alive, each with a hook of its own.
+std::vector<WinEventRecorder*>& recorders() {
+    static std::vector<WinEventRecorder*> all;
+    return all;
+}
+}  // namespace
+
+WinEventRecorder::WinEventRecorder(HWND wnd) : wnd_(wnd) {
+    recorders().push_back(this);
+    hook_ = SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, &WinEventRecorder::hook, GetCurrentProcessId(), 0,
+                            WINEVENT_OUTOFCONTEXT);
+}
+
+WinEventRecorder::~WinEventRecorder() {
+    if (hook_) UnhookWinEvent(hook_);
+    std::erase(recorders(), this);
+}
+
+void CALLBACK WinEventRecorder::hook(HWINEVENTHOOK h, DWORD event, HWND wnd, LONG object, LONG child, DWORD, DWORD) {
+    for (WinEventRecorder* r : recorders())
+        if (r->hook_ == h && wnd == r->wnd_ && object == OBJID_CLIENT && child == CHILDID_SELF)
+            r->events_.push_back(event);
+}
+
+int WinEventRecorder::count(DWORD event) {
+    settle();
+    return static_cast<int>(std::count(events_.begin(), events_.end(), event));
 }
 
 }  // namespace testing_support

@@ -69,6 +69,43 @@ std::string windowText(HWND wnd);
 // pointer event from an earlier move puts it back.
 void moveCursor(int x, int y);
 
+// ------------------------------------------------------- accessibility ----
+
+// A window's client area as a screen reader reads it, through
+// AccessibleObjectFromWindow (which asks the window first).
+struct AccessibleRead {
+    bool found = false;
+    long role = 0;
+    std::string name;
+    long state = 0;
+    bool hasValue = false;
+    std::string value;
+    std::string defaultAction;
+};
+AccessibleRead readAccessible(HWND wnd);
+// Runs the object's default action, as a screen reader's command does.
+HRESULT doDefaultAction(HWND wnd);
+// A role's name, for readable failures.
+std::string roleName(long role);
+
+// Records the WinEvents raised for one window's client area while it lives.
+class WinEventRecorder {
+public:
+    explicit WinEventRecorder(HWND wnd);
+    WinEventRecorder(const WinEventRecorder&) = delete;
+    WinEventRecorder& operator=(const WinEventRecorder&) = delete;
+    ~WinEventRecorder();
+    // How many of this event arrived so far (messages are pumped first).
+    int count(DWORD event);
+    void clear() { events_.clear(); }
+
+private:
+    static void CALLBACK hook(HWINEVENTHOOK, DWORD event, HWND wnd, LONG object, LONG child, DWORD, DWORD);
+    HWND wnd_;
+    HWINEVENTHOOK hook_ = nullptr;
+    std::vector<DWORD> events_;
+};
+
 // ------------------------------------------------------------------ DPI ----
 
 // One control's place in its form's table (twips) and its font's size.

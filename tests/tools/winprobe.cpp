@@ -10,6 +10,10 @@
 //   winprobe shown <caption> [ms]       wait until a visible window with the caption exists
 //   winprobe hidden <caption> [ms]      wait until no such window is visible
 //   winprobe foreground -               the foreground window's caption and class
+//   winprobe focus <caption>            the id of the control with the keyboard focus in the
+//                                       window's thread (0: the window itself or none)
+//   winprobe acc <caption> <id>         what a screen reader reads of a control, through
+//                                       AccessibleObjectFromWindow: role|name|state (hex)
 //   winprobe post <caption> <id> <msg> <wparam> <lparam>
 //                                       post a message to a control (id 0: the window)
 //   winprobe monitors -                 one line per monitor, as EnumDisplayMonitors and
@@ -21,6 +25,7 @@
 // id, by text:<its text>, or by class:<name>[#n], the n-th child of that
 // class (1 when not given) in the order the window lists its children.
 #include <windows.h>
+#include <oleacc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -174,6 +179,38 @@ int main(int argc, char** argv) {
         std::printf("%lu %lu\n", a, b);
     } else if (!std::strcmp(cmd, "line")) {
         std::printf("%ld\n", static_cast<long>(SendMessageA(w, EM_GETFIRSTVISIBLELINE, 0, 0)));
+    } else if (!std::strcmp(cmd, "focus")) {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        const DWORD thread = GetWindowThreadProcessId(w, nullptr);
+        const bool got = GetGUIThreadInfo(thread, &info) != FALSE;
+        HWND f = got ? info.hwndFocus : nullptr;
+        std::printf("%d\n", f && f != w && IsChild(w, f) ? GetDlgCtrlID(f) : 0);
+    } else if (!std::strcmp(cmd, "acc")) {
+        CoInitialize(nullptr);
+        IAccessible* acc = nullptr;
+        if (FAILED(AccessibleObjectFromWindow(w, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                              reinterpret_cast<void**>(&acc))) || !acc) {
+            std::fprintf(stderr, "winprobe: no accessible object\n");
+            return 1;
+        }
+        VARIANT self;
+        VariantInit(&self);
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        VARIANT role, state;
+        VariantInit(&role);
+        VariantInit(&state);
+        acc->get_accRole(self, &role);
+        acc->get_accState(self, &state);
+        BSTR name = nullptr;
+        acc->get_accName(self, &name);
+        char roleText[128] = {}, nameText[1024] = {};
+        GetRoleTextA(role.vt == VT_I4 ? static_cast<DWORD>(role.lVal) : 0, roleText, sizeof roleText);
+        if (name) WideCharToMultiByte(CP_ACP, 0, name, -1, nameText, sizeof nameText - 1, nullptr, nullptr);
+        std::printf("%s|%s|%lx\n", roleText, nameText, state.vt == VT_I4 ? static_cast<unsigned long>(state.lVal) : 0ul);
+        SysFreeString(name);
+        acc->Release();
     } else if (!std::strcmp(cmd, "state")) {
         const bool top = (GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
         std::printf("%d %d %d\n", IsWindowVisible(w) ? 1 : 0, IsWindowEnabled(w) ? 1 : 0, top ? 1 : 0);

@@ -1,10 +1,13 @@
 // The URL launcher's window under Wine: real windows, fonts and clicks; only
 // the shell's open is recorded instead of happening.
+#include "appearance.h"
 #include "effects.h"
 #include "frm_quorrin.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <oleacc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +20,9 @@
 using testing_support::click;
 using testing_support::settle;
 using urlopen::FrmQuorrin;
+using urlopen::kCredit;
+using urlopen::kLinkAddress;
+using urlopen::kMakerAddress;
 
 namespace {
 
@@ -174,7 +180,8 @@ TEST_F(QuorrinWindow, ShowsItsCaptionIconAndClientSize) {
 
 namespace {
 // Each label at its twips at the given DPI: fixed ones as the table says,
-// sized ones at their text's size, keeping their left or their right edge.
+// sized ones at their text's size, keeping their left or their right edge;
+// the link's text there, with room for its focus cue round it.
 void expectLabelsPlaced(QuorrinWindow& t, int dpi) {
     SCOPED_TRACE(::testing::Message() << "at " << dpi << " dpi");
     enum class Fit { Fixed, KeepLeft, KeepRight };
@@ -193,7 +200,9 @@ void expectLabelsPlaced(QuorrinWindow& t, int dpi) {
     EXPECT_EQ(client.bottom, ui::toPixels(2520, dpi));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
-        const RECT r = t.placed(row.id);
+        RECT r = t.placed(row.id);
+        const int m = t.form->control(row.id).focusMargin();
+        InflateRect(&r, -m, -m);
         EXPECT_EQ(r.top, ui::toPixels(row.top, dpi));
         if (row.fit == Fit::Fixed) {
             EXPECT_EQ(r.left, ui::toPixels(row.left, dpi));
@@ -208,10 +217,11 @@ void expectLabelsPlaced(QuorrinWindow& t, int dpi) {
             else
                 EXPECT_EQ(r.right, ui::toPixels(row.left + row.width, dpi));
         }
-        EXPECT_GE(r.left, 0);
-        EXPECT_LE(r.right, client.right);
-        EXPECT_LE(r.bottom, client.bottom);
+        EXPECT_GE(r.left - m, 0);
+        EXPECT_LE(r.right + m, client.right);
+        EXPECT_LE(r.bottom + m, client.bottom);
     }
+    EXPECT_GT(t.form->control(FrmQuorrin::URL).focusMargin(), 0);
 }
 }  // namespace
 
@@ -404,24 +414,45 @@ TEST_F(QuorrinWindow, TheLinkIsTheKeyboardsStopAndEnterOrSpaceOpenItOncePerPress
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(QuorrinWindow, TheFocusedLinkShowsAFocusRectangle) {
+TEST_F(QuorrinWindow, TheFocusedLinkShowsAFocusRectangleClearOfItsText) {
     start();
     const HWND link = label(FrmQuorrin::URL);
+    RECT r{};
+    GetClientRect(link, &r);
     auto grab = [&] {
         RedrawWindow(link, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
         settle();
-        RECT r{};
-        GetClientRect(link, &r);
         util::WindowDC dc = util::WindowDC::ofClient(link);
-        std::vector<COLORREF> edge;
-        for (int x = 0; x < r.right; ++x) edge.push_back(GetPixel(dc.get(), x, r.bottom - 1));
-        return edge;
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < r.bottom; ++y)
+            for (int x = 0; x < r.right; ++x) pixels.push_back(GetPixel(dc.get(), x, y));
+        return pixels;
     };
     ASSERT_EQ(GetFocus(), link);
     const auto focused = grab();
     SetFocus(nullptr);
     const auto unfocused = grab();
-    EXPECT_NE(focused, unfocused) << "no focus cue along the link's bottom edge";
+    // The text's ink, underline included, as the link shows without focus.
+    RECT ink{r.right, r.bottom, -1, -1};
+    const COLORREF paper = unfocused[0];
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x)
+            if (unfocused[static_cast<size_t>(y * r.right + x)] != paper) {
+                ink.left = std::min<LONG>(ink.left, x);
+                ink.top = std::min<LONG>(ink.top, y);
+                ink.right = std::max<LONG>(ink.right, x + 1);
+                ink.bottom = std::max<LONG>(ink.bottom, y + 1);
+            }
+    ASSERT_LT(ink.left, ink.right) << "the link shows its text";
+    int cue = 0, overText = 0;
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x)
+            if (focused[static_cast<size_t>(y * r.right + x)] != unfocused[static_cast<size_t>(y * r.right + x)]) {
+                ++cue;
+                if (PtInRect(&ink, POINT{x, y})) ++overText;
+            }
+    EXPECT_GT(cue, r.right) << "the focused link shows a cue round it";
+    EXPECT_EQ(overText, 0) << "the cue covers none of the text";
 }
 
 TEST_F(QuorrinWindow, AFailedOpenChangesNothing) {
@@ -517,4 +548,69 @@ TEST_F(QuorrinWindow, ThePointerOverTheLinkStaysTheArrow) {
     ASSERT_EQ(WindowFromPoint(p), label(FrmQuorrin::URL)) << "the pointer is over the link";
     EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
     EXPECT_TRUE(calls.empty()) << "pointing is not clicking";
+}
+
+TEST_F(QuorrinWindow, AScreenReaderReadsTheLinkAsALinkAndItsActionOpensIt) {
+    start();
+    const struct {
+        int id;
+        long role;
+        std::string name;
+    } rows[] = {
+        {FrmQuorrin::URL, ROLE_SYSTEM_LINK, kLinkAddress},
+        {FrmQuorrin::Label1, ROLE_SYSTEM_STATICTEXT, urlopen::instructionText(kLinkAddress)},
+        {FrmQuorrin::Label2, ROLE_SYSTEM_STATICTEXT, kMakerAddress},
+        {FrmQuorrin::Label3, ROLE_SYSTEM_STATICTEXT, kCredit},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        const auto read = testing_support::readAccessible(label(row.id));
+        ASSERT_TRUE(read.found);
+        EXPECT_EQ(testing_support::roleName(read.role), testing_support::roleName(row.role));
+        EXPECT_EQ(read.name, row.name);
+    }
+    const auto link = testing_support::readAccessible(label(FrmQuorrin::URL));
+    EXPECT_EQ(link.defaultAction, "Jump");
+    EXPECT_TRUE(link.state & STATE_SYSTEM_FOCUSED);
+    EXPECT_TRUE(link.state & STATE_SYSTEM_LINKED);
+    EXPECT_EQ(testing_support::doDefaultAction(label(FrmQuorrin::URL)), S_OK);
+    settle();
+    ASSERT_EQ(calls.size(), 1u);
+    expectOneOpen(calls[0]);
+    EXPECT_NE(testing_support::doDefaultAction(label(FrmQuorrin::Label2)), S_OK) << "the maker's address is plain text";
+    settle();
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(QuorrinWindow, InHighContrastTheLinkIsInTheHotTrackColourAndTheRestInButtonText) {
+    appearance::Override scheme;
+    constexpr COLORREF kFace = RGB(16, 16, 16), kText = RGB(255, 255, 255), kHot = RGB(255, 255, 0);
+    appearance::current().highContrast = [] { return true; };
+    appearance::current().sysColor = [](int i) {
+        return i == COLOR_BTNFACE ? kFace : i == COLOR_BTNTEXT ? kText : i == COLOR_HOTLIGHT ? kHot : GetSysColor(i);
+    };
+    start();
+    const struct {
+        int id;
+        COLORREF ink;
+    } rows[] = {{FrmQuorrin::URL, kHot}, {FrmQuorrin::Label1, kText}, {FrmQuorrin::Label2, kText},
+                {FrmQuorrin::Label3, kText}};
+    SetFocus(form->hwnd());  // the focus cue inverts what it crosses
+    RedrawWindow(form->hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    settle();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        RECT rc{};
+        GetClientRect(label(row.id), &rc);
+        util::WindowDC dc = util::WindowDC::ofClient(label(row.id));
+        int ink = 0, other = 0;
+        for (int y = 0; y < rc.bottom; ++y)
+            for (int x = 0; x < rc.right; ++x) {
+                const COLORREF c = GetPixel(dc.get(), x, y);
+                if (c == row.ink) ++ink;
+                else if (c != kFace) ++other;
+            }
+        EXPECT_GT(ink, 0);
+        EXPECT_EQ(other, 0) << "only the scheme's pair";
+    }
 }

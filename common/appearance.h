@@ -1,0 +1,39 @@
+// The system's colour scheme as the window layer reads it: whether high
+// contrast is on, and the system colours. Read through one table, so that a
+// test can switch high contrast on and change colours, which Wine cannot.
+#pragma once
+
+#include "win.h"
+
+#include <functional>
+
+namespace appearance {
+
+struct Table {
+    // SPI_GETHIGHCONTRAST's "on" flag.
+    std::function<bool()> highContrast;
+    // GetSysColor.
+    std::function<COLORREF(int index)> sysColor;
+};
+
+// The table in force; starts out with the real calls. Not synchronised:
+// tests replace members on the one thread that paints.
+Table& current();
+Table real();
+
+// Saves the table in force and puts it back at the end of its scope.
+class Override {
+public:
+    Override() : saved_(current()) {}
+    Override(const Override&) = delete;
+    Override& operator=(const Override&) = delete;
+    ~Override() { current() = saved_; }
+
+private:
+    Table saved_;
+};
+
+inline bool highContrast() { return current().highContrast(); }
+inline COLORREF sysColor(int index) { return current().sysColor(index); }
+
+}  // namespace appearance

@@ -1,0 +1,143 @@
+// pellock with a screen reader and from the keyboard: its window read through
+// AccessibleObjectFromWindow, and walked with the keyboard, the focus always
+// shown.
+#include "tray_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <oleacc.h>
+
+#include <vector>
+
+using tray::Form1;
+using tray_test::TrayTest;
+using testing_support::pressKey;
+using testing_support::readAccessible;
+using testing_support::settle;
+
+namespace {
+
+class Pellock : public TrayTest {
+protected:
+    void open() {
+        start();
+        form->show();
+        settle();
+    }
+    HWND wnd(int id) { return form->control(id).hwnd(); }
+    // The pixels of one control's client area as it shows now.
+    std::vector<COLORREF> pixels(int id) {
+        const HWND w = wnd(id);
+        RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        settle();
+        RECT r{};
+        GetClientRect(w, &r);
+        util::WindowDC dc = util::WindowDC::ofClient(w);
+        std::vector<COLORREF> px;
+        for (int y = 0; y < r.bottom; ++y)
+            for (int x = 0; x < r.right; ++x) px.push_back(GetPixel(dc.get(), x, y));
+        return px;
+    }
+};
+
+}  // namespace
+
+TEST_F(Pellock, AScreenReaderReadsEveryControlByRoleAndName) {
+    open();
+    const char* icons[] = {"Information", "Warning", "Question", "Error"};
+    struct Row {
+        int id;
+        long role;
+        std::string name;
+    };
+    std::vector<Row> rows = {
+        {Form1::chkFlash, ROLE_SYSTEM_CHECKBUTTON, "Flash"},
+        {Form1::Label5_0, ROLE_SYSTEM_STATICTEXT, "Select an Icon"},
+        {Form1::Label6, ROLE_SYSTEM_STATICTEXT, "Tooltip in Tray:"},
+        // Named by its label, made just before it.
+        {Form1::txtTip, ROLE_SYSTEM_TEXT, "Tooltip in Tray:"},
+        {Form1::cmdChangeTip, ROLE_SYSTEM_PUSHBUTTON, "Change"},
+        {Form1::cmdClose, ROLE_SYSTEM_PUSHBUTTON, "Close"},
+        {Form1::cmdUnload, ROLE_SYSTEM_PUSHBUTTON, "Unload"},
+        {Form1::Picture1, ROLE_SYSTEM_GRAPHIC, "Notification icon's window"},
+        {Form1::Image2, ROLE_SYSTEM_GRAPHIC, "Gray flash icon"},
+    };
+    for (int i = 0; i < 4; ++i) {
+        // The option buttons' caption is hidden and the same for all four:
+        // each reads as the icon it stands for, as does the image above it.
+        rows.push_back({Form1::Option1_0 + i, ROLE_SYSTEM_RADIOBUTTON, icons[i]});
+        rows.push_back({Form1::Image1_0 + i, ROLE_SYSTEM_PUSHBUTTON, icons[i]});
+    }
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        const auto read = readAccessible(wnd(row.id));
+        ASSERT_TRUE(read.found);
+        EXPECT_EQ(testing_support::roleName(read.role), testing_support::roleName(row.role));
+        EXPECT_EQ(read.name, row.name);
+    }
+    EXPECT_EQ(form->control(Form1::Option1_0 + 2).text(), "Option1") << "the captions stay";
+    EXPECT_TRUE(readAccessible(wnd(Form1::Option1_0)).state & STATE_SYSTEM_CHECKED);
+    EXPECT_EQ(readAccessible(wnd(Form1::txtTip)).value, "This is the tooltip");
+    // An image's default action chooses its icon, as a click does.
+    calls.clear();
+    EXPECT_EQ(testing_support::doDefaultAction(wnd(Form1::Image1_0 + 3)), S_OK);
+    settle();
+    EXPECT_TRUE(form->control(Form1::Option1_0 + 3).value());
+    EXPECT_EQ(form->CurrentIcon(), 3);
+    ASSERT_EQ(calls.size(), 1u);
+    expectIconSet(0, form->iconOf(3));
+}
+
+TEST_F(Pellock, EachNarrowOptionShowsItsFocusRoundTheIconAboveIt) {
+    open();
+    form->control(Form1::cmdClose).setFocus();
+    std::vector<std::vector<COLORREF>> before;
+    for (int i = 0; i < 4; ++i) before.push_back(pixels(Form1::Image1_0 + i));
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        form->control(Form1::Option1_0 + i).setFocus();
+        settle();
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(pixels(Form1::Image1_0 + j) != before[static_cast<size_t>(j)], i == j)
+                << "image " << j << " shows the focus of option " << i << " and no other";
+    }
+    form->control(Form1::cmdClose).setFocus();
+    settle();
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(pixels(Form1::Image1_0 + j), before[static_cast<size_t>(j)]) << j;
+}
+
+TEST_F(Pellock, TheKeyboardReachesEveryActionAndTheFocusIsNeverLost) {
+    open();
+    form->control(Form1::chkFlash).setFocus();
+    const int stops[] = {Form1::Option1_0, Form1::txtTip, Form1::cmdChangeTip, Form1::cmdClose,
+                         Form1::cmdUnload, Form1::chkFlash};
+    for (int id : stops) {
+        SCOPED_TRACE(id);
+        pressKey(VK_TAB);
+        ASSERT_EQ(GetFocus(), wnd(id));
+        EXPECT_TRUE(readAccessible(wnd(id)).state & STATE_SYSTEM_FOCUSED);
+    }
+    // Arrows choose the icons, the focus staying with the options.
+    form->control(Form1::Option1_0).setFocus();
+    calls.clear();
+    for (int i = 1; i < 4; ++i) {
+        pressKey(VK_RIGHT);
+        EXPECT_EQ(GetFocus(), wnd(Form1::Option1_0 + i));
+        EXPECT_EQ(form->CurrentIcon(), i);
+    }
+    EXPECT_EQ(calls.size(), 3u);
+    // Space ticks Flash; Space on Change sends the tooltip; Close hides.
+    form->control(Form1::chkFlash).setFocus();
+    pressKey(VK_SPACE);
+    EXPECT_TRUE(form->control(Form1::chkFlash).value());
+    calls.clear();
+    form->control(Form1::cmdChangeTip).setFocus();
+    pressKey(VK_SPACE);
+    settle();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].message, static_cast<DWORD>(NIM_MODIFY));
+    form->control(Form1::cmdClose).setFocus();
+    pressKey(VK_SPACE);
+    settle();
+    EXPECT_FALSE(form->visible());
+}
