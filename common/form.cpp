@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "accessible.h"
 #include "appearance.h"
 #include "checks.h"
 #include "handler_failures.h"
@@ -321,8 +322,12 @@ void Form::applyDpi(int dpi, const POINT* at) {
 void Form::retireControls() {
     // A control's handler may be what destroyed the form (a popup menu it
     // opened may still be returning into it): its object lives on, without a
-    // window, until the form is made again or goes.
-    for (auto& c : controls_) c->hwnd_ = nullptr;
+    // window, until the form is made again or goes. A screen reader that
+    // still holds one of their objects is told the window is gone.
+    for (auto& c : controls_) {
+        releaseAccessible(c->accessible_);
+        c->hwnd_ = nullptr;
+    }
     retired_.insert(retired_.end(), std::make_move_iterator(controls_.begin()),
                     std::make_move_iterator(controls_.end()));
     controls_.clear();

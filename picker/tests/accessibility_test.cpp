@@ -163,7 +163,9 @@ TEST_F(Ravlin, TheSizeToggleIsNamedForWhatItDoesAndTheSwatchTellsOfNewColours) {
     auto read = readAccessible(toggle);
     EXPECT_EQ(read.name, "Compact");
     EXPECT_TRUE(read.state & STATE_SYSTEM_PRESSED);
-    EXPECT_EQ(form->control(FrmMain::Check1).text(), "\xDA") << "the caption stays the glyph";
+    wchar_t caption[4] = {};
+    GetWindowTextW(toggle, caption, 4);
+    EXPECT_STREQ(caption, L"\xF0DA") << "the caption stays the glyph";
     form->control(FrmMain::Check1).setValue(false);
     read = readAccessible(toggle);
     EXPECT_EQ(read.name, "Expand");
