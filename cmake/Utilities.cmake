@@ -80,6 +80,11 @@ function(util_test name)
   cmake_parse_arguments(T "" "RC" "SOURCES;LIBS;GENERATED;DPI;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} util_gtest)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # The libraries under test carry link-time code: one partition, as for
+    # the programs (util_program), or GCC 12 may crash on some splits.
+    target_link_options(${name} PRIVATE $<$<CONFIG:MinSizeRel,Release>:-flto-partition=one>)
+  endif()
   if(T_RC)
     util_resources(${name} ${T_RC} ${T_GENERATED})
   endif()

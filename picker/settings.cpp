@@ -20,7 +20,7 @@ bool SettingsStore::save(const std::string& section, const std::string& key, con
 std::optional<std::string> SettingsStore::get(const std::string& section, const std::string& key,
                                               const std::string& defaultText) const {
     util::UniqueKey k;
-    LONG rc = RegOpenKeyExA(HKEY_CURRENT_USER, keyPath(section).c_str(), 0, KEY_QUERY_VALUE, k.put());
+    LONG rc = util::registry().openKey(HKEY_CURRENT_USER, keyPath(section).c_str(), 0, KEY_QUERY_VALUE, k.put());
     if (rc == ERROR_FILE_NOT_FOUND) return defaultText;
     if (rc != ERROR_SUCCESS) return std::nullopt;
     // Only texts are read; the value may change between the probe and the read.
@@ -36,6 +36,43 @@ std::optional<std::string> SettingsStore::get(const std::string& section, const 
     if (!v.readTried) return defaultText;  // another type
     // A text ends at its first NUL, whether or not it was stored with one.
     return util::textUpToNul(v.bytes);
+}
+
+SectionWatch::SectionWatch(std::string keyPath)
+    : path_(std::move(keyPath)), event_(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {
+    arm();
+}
+
+bool SectionWatch::arm() {
+    armed_ = false;
+    if (!event_) return false;
+    // The section itself; while it does not exist, the nearest parent that
+    // does, with everything below it, so that its creation is seen too.
+    std::string path = path_;
+    bool subtree = false;
+    for (;;) {
+        if (util::registry().openKey(HKEY_CURRENT_USER, path.c_str(), 0, KEY_NOTIFY, key_.put()) == ERROR_SUCCESS)
+            break;
+        const auto slash = path.rfind('\\');
+        if (slash == std::string::npos) return false;
+        path.resize(slash);
+        subtree = true;
+    }
+    armed_ = RegNotifyChangeKeyValue(key_.get(), subtree, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET,
+                                     event_.get(), TRUE) == ERROR_SUCCESS;
+    return armed_;
+}
+
+bool SectionWatch::changed() {
+    if (!armed_) {
+        arm();
+        return true;
+    }
+    if (WaitForSingleObject(event_.get(), 0) != WAIT_OBJECT_0) return false;
+    // Watched afresh before the caller reads: a change made after this is
+    // signalled again. The key may have been deleted and made anew.
+    arm();
+    return true;
 }
 
 std::string applicationName() {

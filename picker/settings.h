@@ -2,10 +2,31 @@
 // HKEY_CURRENT_USER\Software\<application>\<section>.
 #pragma once
 
+#include "handles.h"
+#include "registry.h"
+
 #include <optional>
 #include <string>
 
 namespace picker {
+
+// Learns that values of one section may have changed, without reading them:
+// the system signals an event when a value there (or, while the section does
+// not exist yet, below its nearest existing parent) is written or deleted.
+class SectionWatch {
+public:
+    explicit SectionWatch(std::string keyPath);  // below HKEY_CURRENT_USER
+    // True when the section may have changed since the last call, and
+    // always where the system cannot watch it.
+    bool changed();
+
+private:
+    bool arm();
+    std::string path_;
+    util::UniqueKey key_;
+    util::UniqueKernelHandle event_;
+    bool armed_ = false;
+};
 
 class SettingsStore {
 public:
@@ -19,6 +40,7 @@ public:
                                    const std::string& defaultText) const;
 
     const std::string& application() const { return app_; }
+    SectionWatch watch(const std::string& section) const { return SectionWatch(keyPath(section)); }
 
 private:
     std::string keyPath(const std::string& section) const { return "Software\\" + app_ + "\\" + section; }
