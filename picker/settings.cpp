@@ -38,29 +38,36 @@ std::optional<std::string> SettingsStore::get(const std::string& section, const 
     return util::textUpToNul(v.bytes);
 }
 
-SectionWatch::SectionWatch(std::string keyPath)
-    : path_(std::move(keyPath)), event_(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {
+SectionWatch::SectionWatch(std::string keyPath) : path_(std::move(keyPath)) {
+    for (auto& e : events_) e.reset(CreateEventA(nullptr, FALSE, FALSE, nullptr));
     arm();
 }
 
+namespace {
+std::string parentPath(const std::string& path) {
+    const auto slash = path.rfind('\\');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+}  // namespace
+
 bool SectionWatch::arm() {
     armed_ = false;
-    if (!event_) return false;
-    // The section itself; while it does not exist, the nearest parent that
-    // does, with everything below it, so that its creation is seen too.
-    std::string path = path_;
-    bool subtree = false;
-    for (;;) {
-        if (util::registry().openKey(HKEY_CURRENT_USER, path.c_str(), 0, KEY_NOTIFY, key_.put()) == ERROR_SUCCESS)
-            break;
-        const auto slash = path.rfind('\\');
-        if (slash == std::string::npos) return false;
-        path.resize(slash);
-        subtree = true;
-    }
-    armed_ = RegNotifyChangeKeyValue(key_.get(), subtree, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET,
-                                     event_.get(), TRUE) == ERROR_SUCCESS;
-    return armed_;
+    for (auto& k : keys_) k.reset();
+    if (!events_[0] || !events_[1]) return false;
+    for (auto& e : events_) ResetEvent(e.get());
+    // A key that is deleted tells its own watchers nothing on some systems:
+    // its parent's watch sees it go, and come back.
+    const std::string app = parentPath(path_), holder = parentPath(app);
+    const auto watch = [&](int i, const std::string& path, bool subtree, DWORD filter) {
+        return util::registry().openKey(HKEY_CURRENT_USER, path.c_str(), 0, KEY_NOTIFY, keys_[i].put()) ==
+                   ERROR_SUCCESS &&
+               RegNotifyChangeKeyValue(keys_[i].get(), subtree, filter, events_[i].get(), TRUE) == ERROR_SUCCESS;
+    };
+    if (holder.empty() || !watch(0, holder, false, REG_NOTIFY_CHANGE_NAME)) return false;
+    // Until the application's key exists, the holder's watch sees it made.
+    watch(1, app, true, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET);
+    armed_ = true;
+    return true;
 }
 
 bool SectionWatch::changed() {
@@ -68,9 +75,10 @@ bool SectionWatch::changed() {
         arm();
         return true;
     }
-    if (WaitForSingleObject(event_.get(), 0) != WAIT_OBJECT_0) return false;
+    const HANDLE events[] = {events_[0].get(), events_[1].get()};
+    if (WaitForMultipleObjects(2, events, FALSE, 0) == WAIT_TIMEOUT) return false;
     // Watched afresh before the caller reads: a change made after this is
-    // signalled again. The key may have been deleted and made anew.
+    // signalled again.
     arm();
     return true;
 }

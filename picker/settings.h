@@ -11,8 +11,8 @@
 namespace picker {
 
 // Learns that values of one section may have changed, without reading them:
-// the system signals an event when a value there (or, while the section does
-// not exist yet, below its nearest existing parent) is written or deleted.
+// the system signals an event when anything below the application's key is
+// written or deleted, or that key itself is made or deleted.
 class SectionWatch {
 public:
     explicit SectionWatch(std::string keyPath);  // below HKEY_CURRENT_USER
@@ -23,8 +23,9 @@ public:
 private:
     bool arm();
     std::string path_;
-    util::UniqueKey key_;
-    util::UniqueKernelHandle event_;
+    // The application's key with all below it, and the key that holds it.
+    util::UniqueKey keys_[2];
+    util::UniqueKernelHandle events_[2];
     bool armed_ = false;
 };
 
