@@ -244,7 +244,11 @@ void FrmMain::nudge(int dx, int dy) {
     if (!GetCursorPos(&p)) return;
     // Physical pixels on any monitor: the program is per-monitor aware. The
     // system keeps the pointer on the screen, so where it went is read back
-    // by the sampling that follows at once.
+    // by the sampling that follows at once. The pointer is first put where
+    // it is: under Wine a late event of an earlier move can leave the
+    // system's own idea of the pointer one move behind the display's, and a
+    // move to that very place would then be dropped.
+    SetCursorPos(p.x, p.y);
     SetCursorPos(p.x + dx, p.y + dy);
     Timer1_Timer();
 }
