@@ -1,22 +1,46 @@
 #include "effects.h"
 
+#include "late_bound.h"
+
 #include <mmsystem.h>
+
+// The colour dialog, the shell and sounds are loaded at their first use:
+// starting a program loads none of them, nor all the DLLs they bring.
+#define UTIL_LATE(dll, fn) util::lateBound<decltype(&::fn)>(dll, #fn)
 
 namespace effects {
 
 Table real() {
     Table t;
-    t.chooseColor = &::ChooseColorA;
-    t.shellExecute = &::ShellExecuteA;
-    t.notifyIcon = &::Shell_NotifyIconA;
+    t.chooseColor = [](CHOOSECOLORA* cc) -> BOOL {
+        static const auto call = UTIL_LATE("comdlg32.dll", ChooseColorA);
+        return call ? call(cc) : FALSE;
+    };
+    t.shellExecute = [](HWND w, LPCSTR verb, LPCSTR file, LPCSTR params, LPCSTR dir, INT show) -> HINSTANCE {
+        static const auto call = UTIL_LATE("shell32.dll", ShellExecuteA);
+        return call ? call(w, verb, file, params, dir, show) : reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(SE_ERR_DLLNOTFOUND));
+    };
+    t.notifyIcon = [](DWORD message, NOTIFYICONDATAA* data) -> BOOL {
+        static const auto call = UTIL_LATE("shell32.dll", Shell_NotifyIconA);
+        return call ? call(message, data) : FALSE;
+    };
     t.messageBox = &::MessageBoxA;
     t.trackPopupMenuEx = &::TrackPopupMenuEx;
     t.setForegroundWindow = &::SetForegroundWindow;
     t.createProcess = &::CreateProcessA;
     t.exitProcess = &::ExitProcess;
-    t.playSound = &::sndPlaySoundA;
-    t.shFileOperation = &::SHFileOperationA;
-    t.shBrowseForFolder = &::SHBrowseForFolderA;
+    t.playSound = [](LPCSTR sound, UINT flags) -> BOOL {
+        static const auto call = UTIL_LATE("winmm.dll", sndPlaySoundA);
+        return call ? call(sound, flags) : FALSE;
+    };
+    t.shFileOperation = [](LPSHFILEOPSTRUCTA op) -> int {
+        static const auto call = UTIL_LATE("shell32.dll", SHFileOperationA);
+        return call ? call(op) : ERROR_MOD_NOT_FOUND;
+    };
+    t.shBrowseForFolder = [](LPBROWSEINFOA info) -> PIDLIST_ABSOLUTE {
+        static const auto call = UTIL_LATE("shell32.dll", SHBrowseForFolderA);
+        return call ? call(info) : nullptr;
+    };
     return t;
 }
 

@@ -386,12 +386,12 @@ bool Form::preTranslate(MSG& msg) {
         if (key == 0) return true;
         msg.wParam = static_cast<WPARAM>(key);
     }
+    if (msg.message == WM_KEYDOWN && spec_.keyPreview && onKeyDown && onKeyDown(static_cast<int>(msg.wParam)))
+        return true;
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_F1 && onHelp) {
         onHelp();
         return true;
     }
-    if (msg.message == WM_KEYDOWN && spec_.keyPreview && onKeyDown && onKeyDown(static_cast<int>(msg.wParam)))
-        return true;
     if (msg.message == WM_KEYDOWN) {
         Control* c = findControl(msg.hwnd);
         const bool repeat = (msg.lParam & (LPARAM{1} << 30)) != 0;

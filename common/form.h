@@ -104,14 +104,14 @@ public:
     // The form's key handler; with keyPreview it sees every key release
     // before the focused control. Returns the code passed on (0 swallows).
     std::function<int(int key)> onKeyUp;
+    // With keyPreview, sees every key press (auto-repeats included) before
+    // the focused control and the form's own keys; true swallows it.
+    std::function<bool(int key)> onKeyDown;
     // Return true to refuse the close.
     std::function<bool()> onUnload;
     std::function<void(int id)> onMenu;
     // F1 pressed anywhere in the form.
     std::function<void()> onHelp;
-    // With keyPreview, sees every key press before the focused control;
-    // true swallows it.
-    std::function<bool(int key)> onKeyDown;
     // True while an arrow key is selecting an option of a group: the click
     // handler then runs, and the focus must stay in the group.
     bool selectingByArrowKey() const { return selectingByArrow_; }

@@ -2,6 +2,7 @@
 // return still gives the handle back.
 #pragma once
 
+#include "late_bound.h"
 #include "win.h"
 
 #include <utility>
@@ -57,7 +58,7 @@ struct KernelClose {
     }
 };
 struct ItemIdListFree {
-    void operator()(LPITEMIDLIST p) const noexcept { CoTaskMemFree(p); }
+    void operator()(LPITEMIDLIST p) const noexcept { taskMemFree(p); }
 };
 
 // Only for icons this program created or loaded without LR_SHARED.

@@ -89,7 +89,14 @@ void FrmMain::Form_Load() {
     timer1_ = &addTimer(kSamplingTimer, 100, false);
     timer1_->onTick = [this] { Timer1_Timer(); };
 
-    onKeyUp = [this](int key) { return fkey(key); };
+    onKeyUp = [this](int key) {
+        if (key == kLoupeKey && Timer1().enabled()) {
+            toggleLoupe();
+            return 0;
+        }
+        return fkey(key);
+    };
+    onKeyDown = [this](int key) { return samplingKeyDown(key); };
     onHelp = [this] { ShowHelp(hwnd(), helpFile_); };
     onUnload = [this] { return Form_Unload(); };
     control(Command1).onClick = [this] { Command1_Click(); };
@@ -109,6 +116,7 @@ void FrmMain::Form_Load() {
         SetWindowLongPtrA(row, GWL_STYLE, GetWindowLongPtrA(row, GWL_STYLE) | WS_CLIPSIBLINGS);
     }
 
+    optionsWatch_.emplace(settings_.watch(kSection));
     // 1. Help lives beside the program.
     helpFile_ = helpFilePath();
     // 2. The notation; a stored number without an option button falls back to
@@ -118,7 +126,10 @@ void FrmMain::Form_Load() {
     const std::string stored = get("Style", "2");
     const int style = static_cast<int>(wholeNumber(numericValue(stored), 0, 5).value_or(2));
     control(optStyle0 + style).setValue(true);
-    if (stored != std::to_string(style)) settings_.save(kSection, "Style", std::to_string(style));
+    if (stored != std::to_string(style)) {
+        settings_.save(kSection, "Style", std::to_string(style));
+        style_.reset();
+    }
     // 3. and 4. Size toggle and stay-on-top; their click handlers apply them.
     control(Check1).setValue(storedSwitch(get("Window", "0")));
     control(Check2).setValue(storedSwitch(get("OnTop", "0")));
@@ -144,6 +155,9 @@ void FrmMain::Form_Load() {
         setTopTwips(ui::toTwipsY(place.top));
         setLeftTwips(ui::toTwipsX(place.left));
     }
+    // The loupe's own values; a missing or bad one gives its default.
+    loupeWanted_ = loupe::storedShown(get("Loupe", "1"));
+    loupe_.setZoom(loupe::storedZoom(get("Zoom", std::to_string(loupe::kDefaultZoom))));
     // 8. and 9.
     control(Picture1).setBackColor(0x00FFFFFF);
     UpdateText();
@@ -176,12 +190,84 @@ void FrmMain::Timer1_Timer() {
         swatch.paintNow();
     }
     UpdateText();
+    loupe_.tick(pointer_);
 }
 
 int FrmMain::fkey(int KeyCode) {
     if (KeyCode != VK_F2) return KeyCode;
     Timer1().setEnabled(!Timer1().enabled());
+    showLoupeIfSampling();
     return 0;
+}
+
+void FrmMain::showLoupeIfSampling() {
+    if (!Timer1().enabled() || !loupeWanted_) {
+        loupe_.hide();
+        return;
+    }
+    POINT p{};
+    if (!GetCursorPos(&p)) p = pointer_;
+    loupe_.show(p);
+}
+
+void FrmMain::toggleLoupe() {
+    loupeWanted_ = !loupeWanted_;
+    settings_.save(kSection, "Loupe", loupeWanted_ ? "1" : "0");
+    showLoupeIfSampling();
+}
+
+bool FrmMain::samplingKeyDown(int key) {
+    // Outside sampling every key does what it always did.
+    if (!Timer1().enabled()) return false;
+    const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
+    const int step = shift ? 10 : 1;
+    switch (key) {
+    case VK_LEFT:
+        nudge(-step, 0);
+        return true;
+    case VK_RIGHT:
+        nudge(step, 0);
+        return true;
+    case VK_UP:
+        nudge(0, -step);
+        return true;
+    case VK_DOWN:
+        nudge(0, step);
+        return true;
+    case VK_OEM_PLUS:
+    case VK_ADD:
+    case VK_OEM_MINUS:
+    case VK_SUBTRACT:
+        // Without Ctrl these are characters the text box may take.
+        if (!ctrl) return false;
+        [[fallthrough]];
+    case VK_PRIOR:
+    case VK_NEXT: {
+        const bool in = key == VK_OEM_PLUS || key == VK_ADD || key == VK_PRIOR;
+        const int zoom = in ? loupe::zoomIn(loupe_.zoom()) : loupe::zoomOut(loupe_.zoom());
+        if (zoom != loupe_.zoom()) {
+            loupe_.setZoom(zoom);
+            settings_.save(kSection, "Zoom", std::to_string(zoom));
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void FrmMain::nudge(int dx, int dy) {
+    POINT p{};
+    if (!GetCursorPos(&p)) return;
+    // Physical pixels on any monitor: the program is per-monitor aware. The
+    // system keeps the pointer on the screen, so where it went is read back
+    // by the sampling that follows at once. The pointer is first put where
+    // it is: under Wine a late event of an earlier move can leave the
+    // system's own idea of the pointer one move behind the display's, and a
+    // move to that very place would then be dropped.
+    SetCursorPos(p.x, p.y);
+    SetCursorPos(p.x + dx, p.y + dy);
+    Timer1_Timer();
 }
 
 void FrmMain::UpdateText() {
@@ -196,9 +282,12 @@ void FrmMain::UpdateText() {
     // text is still written and selected for when the focus comes back.
     if (!textFocused_ && !selectingByArrowKey() && visible() && enabled() && GetActiveWindow() == hwnd())
         text.setFocus();
-    // "Style" is read afresh every time: another running copy may have
-    // changed it.
-    const auto style = settings_.get(kSection, "Style", "2");
+    // "Style" is read again only when the store says its section changed
+    // (another running copy may have changed it), so that a tick with
+    // nothing changed reads nothing.
+    const bool changed = !optionsWatch_ || optionsWatch_->changed();
+    if (changed || !style_) style_ = settings_.get(kSection, "Style", "2");
+    const std::optional<std::string>& style = style_;
     const std::string shown = text.text();
     const std::string wanted = style ? notationText(*style, currentColor()) : shown;
     DWORD start = 0, end = 0;
@@ -223,6 +312,8 @@ LRESULT FrmMain::handle(UINT msg, WPARAM wp, LPARAM lp) {
         if (HIWORD(wp) == EN_SETFOCUS) textFocused_ = true;
         if (HIWORD(wp) == EN_KILLFOCUS) textFocused_ = false;
     }
+    // The loupe goes with the window, and at once when the session ends.
+    if (msg == WM_DESTROY || (msg == WM_ENDSESSION && wp)) loupe_.destroy();
     return ui::Form::handle(msg, wp, lp);
 }
 
@@ -249,6 +340,7 @@ void FrmMain::Check2_Click() {
 
 void FrmMain::optStyle_Click(int Index) {
     settings_.save(kSection, "Style", std::to_string(Index));
+    style_.reset();
     UpdateText();
 }
 
@@ -272,7 +364,11 @@ void FrmMain::Command3_Click() {
     about_->Timer1().setEnabled(true);
 }
 
-void FrmMain::cmdExit_Click() { effects::current().exitProcess(0); }
+void FrmMain::cmdExit_Click() {
+    // The process takes a while to end; the loupe goes now.
+    loupe_.destroy();
+    effects::current().exitProcess(0);
+}
 
 bool FrmMain::Form_Unload() {
     // A minimised or maximised window is saved where it would be restored.

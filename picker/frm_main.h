@@ -2,11 +2,13 @@
 #pragma once
 
 #include "frm_about.h"
+#include "loupe.h"
 #include "settings.h"
 #include "ui.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace picker {
@@ -46,6 +48,19 @@ public:
     void cmdExit_Click();
     bool Form_Unload();  // true refuses the close (never, here)
 
+    // While sampling: the arrow keys move the pointer by one pixel (ten with
+    // Shift), Ctrl+Plus or Page Up and Ctrl+Minus or Page Down zoom the loupe
+    // in and out. True when the key was one of these.
+    bool samplingKeyDown(int key);
+    // Shows or hides the loupe (F3 while sampling) and remembers the choice.
+    void toggleLoupe();
+    // Moves the pointer by whole physical pixels and samples there at once.
+    void nudge(int dx, int dy);
+
+    Loupe& loupe() { return loupe_; }
+    bool loupeWanted() const { return loupeWanted_; }
+    static constexpr int kLoupeKey = VK_F3;
+
     ui::Timer& Timer1() { return *timer1_; }
     // The About window of the latest opening; null before the first.
     FrmAbout* about() { return about_.get(); }
@@ -63,6 +78,8 @@ private:
     void applySize(bool expanded);
     RECT frame() const;  // the outer frame, screen pixels
     std::string get(const char* key, const std::string& def) const;
+    // The loupe shows exactly while sampling is on and the user wants it.
+    void showLoupeIfSampling();
 
     SettingsStore settings_;
     ui::Timer* timer1_ = nullptr;
@@ -73,6 +90,12 @@ private:
     bool textFocused_ = false;
     // Made afresh on every opening; its window is gone once it has closed.
     std::unique_ptr<FrmAbout> about_;
+    // "Style" as last read, read again only when the store says the section
+    // changed (another copy may have changed it) or this window wrote it.
+    std::optional<SectionWatch> optionsWatch_;
+    std::optional<std::string> style_;
+    Loupe loupe_;
+    bool loupeWanted_ = true;
 };
 
 }  // namespace picker

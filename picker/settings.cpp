@@ -20,7 +20,7 @@ bool SettingsStore::save(const std::string& section, const std::string& key, con
 std::optional<std::string> SettingsStore::get(const std::string& section, const std::string& key,
                                               const std::string& defaultText) const {
     util::UniqueKey k;
-    LONG rc = RegOpenKeyExA(HKEY_CURRENT_USER, keyPath(section).c_str(), 0, KEY_QUERY_VALUE, k.put());
+    LONG rc = util::registry().openKey(HKEY_CURRENT_USER, keyPath(section).c_str(), 0, KEY_QUERY_VALUE, k.put());
     if (rc == ERROR_FILE_NOT_FOUND) return defaultText;
     if (rc != ERROR_SUCCESS) return std::nullopt;
     // Only texts are read; the value may change between the probe and the read.
@@ -36,6 +36,51 @@ std::optional<std::string> SettingsStore::get(const std::string& section, const 
     if (!v.readTried) return defaultText;  // another type
     // A text ends at its first NUL, whether or not it was stored with one.
     return util::textUpToNul(v.bytes);
+}
+
+SectionWatch::SectionWatch(std::string keyPath) : path_(std::move(keyPath)) {
+    for (auto& e : events_) e.reset(CreateEventA(nullptr, FALSE, FALSE, nullptr));
+    arm();
+}
+
+namespace {
+std::string parentPath(const std::string& path) {
+    const auto slash = path.rfind('\\');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+}  // namespace
+
+bool SectionWatch::arm() {
+    armed_ = false;
+    for (auto& k : keys_) k.reset();
+    if (!events_[0] || !events_[1]) return false;
+    for (auto& e : events_) ResetEvent(e.get());
+    // A key that is deleted tells its own watchers nothing on some systems:
+    // its parent's watch sees it go, and come back.
+    const std::string app = parentPath(path_), holder = parentPath(app);
+    const auto watch = [&](int i, const std::string& path, bool subtree, DWORD filter) {
+        return util::registry().openKey(HKEY_CURRENT_USER, path.c_str(), 0, KEY_NOTIFY, keys_[i].put()) ==
+                   ERROR_SUCCESS &&
+               RegNotifyChangeKeyValue(keys_[i].get(), subtree, filter, events_[i].get(), TRUE) == ERROR_SUCCESS;
+    };
+    if (holder.empty() || !watch(0, holder, false, REG_NOTIFY_CHANGE_NAME)) return false;
+    // Until the application's key exists, the holder's watch sees it made.
+    watch(1, app, true, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET);
+    armed_ = true;
+    return true;
+}
+
+bool SectionWatch::changed() {
+    if (!armed_) {
+        arm();
+        return true;
+    }
+    const HANDLE events[] = {events_[0].get(), events_[1].get()};
+    if (WaitForMultipleObjects(2, events, FALSE, 0) == WAIT_TIMEOUT) return false;
+    // Watched afresh before the caller reads: a change made after this is
+    // signalled again.
+    arm();
+    return true;
 }
 
 std::string applicationName() {

@@ -1,6 +1,7 @@
 #include "system_calls.h"
 
 #include "effects.h"
+#include "late_bound.h"
 
 #include <mmsystem.h>
 #include <objbase.h>
@@ -23,7 +24,7 @@ std::string UpToFirstNul(const std::string& buffer) {
 
 struct PidlDeleter {
     void operator()(std::remove_pointer_t<PIDLIST_ABSOLUTE>* pidl) const noexcept {
-        CoTaskMemFree(pidl);
+        util::taskMemFree(pidl);
     }
 };
 using PidlHolder = std::unique_ptr<std::remove_pointer_t<PIDLIST_ABSOLUTE>, PidlDeleter>;
@@ -123,13 +124,21 @@ WinVersion GetWindowsVersion() {
                       static_cast<std::int32_t>(info.dwPlatformId)};
 }
 
+// The shell is loaded when a routine first needs it, not at the start.
+BOOL PathFromIdList(PCIDLIST_ABSOLUTE pidl, char* path) {
+    static const auto call = util::lateBound<decltype(&::SHGetPathFromIDListA)>("shell32.dll", "SHGetPathFromIDListA");
+    return call ? call(pidl, path) : FALSE;
+}
+
 std::string GetSpecialFolder(int csidl, HWND hwnd) {
+    static const auto location =
+        util::lateBound<decltype(&::SHGetSpecialFolderLocation)>("shell32.dll", "SHGetSpecialFolderLocation");
     PIDLIST_ABSOLUTE raw = nullptr;
-    const HRESULT hr = SHGetSpecialFolderLocation(hwnd, csidl, &raw);
+    const HRESULT hr = location ? location(hwnd, csidl, &raw) : E_NOTIMPL;
     const PidlHolder pidl(raw);
     if (hr != 0) return "";
     std::string buffer(260, ' ');
-    if (!SHGetPathFromIDListA(pidl.get(), buffer.data())) return "";
+    if (!PathFromIdList(pidl.get(), buffer.data())) return "";
     return UpToFirstNul(buffer) + "\\";
 }
 
@@ -207,7 +216,7 @@ std::string BrowseFolder(HWND hwnd) {
     info.ulFlags = BIF_RETURNONLYFSDIRS;
     const PidlHolder pidl(effects::current().shBrowseForFolder(&info));
     std::string buffer(512, ' ');
-    if (pidl && SHGetPathFromIDListA(pidl.get(), buffer.data())) return UpToFirstNul(buffer);
+    if (pidl && PathFromIdList(pidl.get(), buffer.data())) return UpToFirstNul(buffer);
     return "";
 }
 

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Measures what ravlin's sampling costs against the bare sample calls, both in
-# the same run on the same display, and prints one table of ratios. Installs
+# the same run on the same display, with its loupe hidden and shown, and its
+# start against a bare program's, and prints one table of ratios. Installs
 # what is missing and builds what it needs; starts a display and a Wine prefix
 # of its own (build/bench-wine). Not a test: it checks no figure.
 #
@@ -40,9 +41,10 @@ for p in "${programs[@]}"; do
   compile i686 "$(basename "$p")" || echo "WARNING: the i686 $(basename "$p") did not build" >&2
 done
 [ -f "$root/build/$arch/CMakeCache.txt" ] || configure "$arch" -DUTIL_TESTS=OFF
-compile "$arch" ravlin pellock ostrel quorrin winprobe benchtool
+compile "$arch" ravlin pellock ostrel quorrin winprobe benchtool benchbare
 bin=$root/build/$arch
 tool=$bin/benchtool.exe
+bare=$bin/benchbare.exe
 # BENCH_RAVLIN measures another ravlin.exe (an older build, say) the same way;
 # BENCH_BEFORE measures one more beside it.
 builds=(after)
@@ -69,6 +71,8 @@ export WINEPREFIX=$wdir/prefix-96 WINEDEBUG=-all WINELOADER=$loader
 # Both builds' windows have the same caption: the file each process runs
 # tells them apart.
 for b in "${builds[@]}"; do wexe[$b]=$("$loader" winepath -w "${exe[$b]}" 2>/dev/null | tr -d '\r'); done
+exe[bare]=$bare
+wexe[bare]=$("$loader" winepath -w "$bare" 2>/dev/null | tr -d '\r')
 
 started=()
 cleanup() {
@@ -135,27 +139,31 @@ started+=("$ticker")
 still_x=512 y=150 still_text=802000  # the colour of that column, as ravlin writes it
 xdotool mousemove $still_x $y
 # A notation chosen once, as in any copy in use: the tick reads it back.
+# The loupe hidden: F3 shows it for the loupe's own windows.
 "$loader" reg delete 'HKCU\Software\ravlin' /f >/dev/null 2>&1 || true
 "$loader" reg add 'HKCU\Software\ravlin\Options' /v Style /d 2 /f >/dev/null 2>&1
+"$loader" reg add 'HKCU\Software\ravlin\Options' /v Loupe /d 0 /f >/dev/null 2>&1
 
-# launch <build>: starts that ravlin, the only one open (its pid in pid[]),
-# and appends the seconds from the start to its visible window to starts[].
+# launch <build>: starts that ravlin (or, for "bare", the bare program), the
+# only one open (its pid in pid[]), and appends the seconds from the start to
+# its visible window to starts[].
+caption() { [ "$1" = bare ] && echo BenchBare || echo Ravlin; }
 launch() {
   local line t0 t1 out
-  coproc WATCH { exec "$loader" "$tool" watch Ravlin 30000 2>/dev/null; }
+  coproc WATCH { exec "$loader" "$tool" watch "$(caption "$1")" 30000 2>/dev/null; }
   exec {out}<&"${WATCH[0]}"
   read -r line <&"$out"
   t0=$(date +%s.%N)
   "$loader" "${exe[$1]}" </dev/null >/dev/null 2>&1 &
   pid[$1]=$!
   started+=("${pid[$1]}")
-  read -r t1 <&"$out" || { echo "ravlin ($1) showed no window" >&2; exit 1; }
+  read -r t1 <&"$out" || { echo "$1 showed no window" >&2; exit 1; }
   exec {out}<&-
   wait "$WATCH_PID" 2>/dev/null || true
   starts[$1]+=" $(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')"
 }
 close_ravlin() {  # <build>
-  "$loader" "$tool" close Ravlin "${wexe[$1]}" >/dev/null 2>&1 || true
+  "$loader" "$tool" close "$(caption "$1")" "${wexe[$1]}" >/dev/null 2>&1 || true
   for _ in $(seq 150); do kill -0 "${pid[$1]}" 2>/dev/null || break; sleep 0.1; done
   wait "${pid[$1]}" 2>/dev/null || true
 }
@@ -174,14 +182,14 @@ in_turn() {
   else printf '%s\n' "${builds[@]}"; fi
 }
 
-echo "Start to window (one start of each build to warm up, then $reps)"
-for b in "${builds[@]}"; do
+echo "Start to window (one start of each build and of the bare program to warm up, then $reps)"
+for b in "${builds[@]}" bare; do
   launch "$b"
   close_ravlin "$b"
 done
 starts=()
 for i in $(seq "$reps"); do
-  for b in $(in_turn "$i"); do
+  for b in bare $(in_turn "$i"); do
     launch "$b"
     close_ravlin "$b"
   done
@@ -248,6 +256,9 @@ one_slice() {
     use "$b"
     toggle F2
     add "$1_$b" "$(window "$slice" "${counted[@]}")"
+    toggle F3
+    add "loupe_$1_$b" "$(window "$slice" "${counted[@]}")"
+    toggle F3
     toggle F2
   done
   toggle F9
@@ -256,12 +267,12 @@ one_slice() {
 }
 # The windows of one slice, and the seconds the switches between them may
 # take, the keyboard's moves from one build to the other among them.
-nwin=$((2 + ${#builds[@]}))
-switch_s=$((4 * ${#builds[@]}))
+nwin=$((2 + 2 * ${#builds[@]}))
+switch_s=$((6 * ${#builds[@]}))
 
 results=()
 for i in $(seq "$reps"); do
-  echo "Repetition $i of $reps: $slices slices each of idle, ravlin (${builds[*]}) and sample-only, pointer still and moving; the floor"
+  echo "Repetition $i of $reps: $slices slices each of idle, ravlin (${builds[*]}) without and with its loupe, and sample-only, pointer still and moving; the floor"
   cpu=() wall=()
   xdotool mousemove $still_x $y
   sleep 1
@@ -291,7 +302,7 @@ for i in $(seq "$reps"); do
   row="$calls"
   for k in floor idle_floor idle_still sample_still idle_moving sample_moving; do row+=" ${cpu[$k]} ${wall[$k]}"; done
   for b in "${builds[@]}"; do
-    for k in "still_$b" "moving_$b"; do row+=" ${cpu[$k]} ${wall[$k]}"; done
+    for k in "still_$b" "moving_$b" "loupe_still_$b" "loupe_moving_$b"; do row+=" ${cpu[$k]} ${wall[$k]}"; done
   done
   results+=("$row")
 done
@@ -311,6 +322,7 @@ for b in "${builds[@]}"; do
   rss_kib=$(awk '/^VmRSS/ { print $2 }' "/proc/${pid[$b]}/status")
   builds_arg+=("$b" "${exe[$b]}" "$rss_kib" "${starts[$b]# }" "$(stat -c %s "${exe[$b]}")")
 done
+builds_arg+=(bare "$bare" 0 "${starts[bare]# }" "$(stat -c %s "$bare")")
 
 sizes=()
 for p in "${programs[@]}"; do
@@ -325,7 +337,8 @@ nbuilds = int(nbuilds)
 rest = sys.argv[5:]
 builds = [rest[k:k + 5] for k in range(0, 5 * nbuilds, 5)]
 names = [b[0] for b in builds]
-rest = rest[5 * nbuilds:]
+bare = rest[5 * nbuilds:5 * nbuilds + 5]
+rest = rest[5 * nbuilds + 5:]
 sep = rest.index("--")
 rows, sizes = rest[:sep], rest[sep + 1:]
 
@@ -338,6 +351,7 @@ def per_tick(busy, *idle):
 
 floor, sample_still, sample_moving = [], [], []
 still, moving = {n: [] for n in names}, {n: [] for n in names}
+loupe_still, loupe_moving = {n: [] for n in names}, {n: [] for n in names}
 for r in rows:
     v = [int(x) for x in r.split()]
     calls, pairs = v[0], [(v[k], v[k + 1]) for k in range(1, len(v), 2)]
@@ -346,9 +360,11 @@ for r in rows:
     sample_still.append(per_tick(t_s, i_s))
     sample_moving.append(per_tick(t_m, i_m))
     for k, n in enumerate(names):
-        o_s, o_m = pairs[6 + 2 * k:8 + 2 * k]
+        o_s, o_m, l_s, l_m = pairs[6 + 4 * k:10 + 4 * k]
         still[n].append(per_tick(o_s, i_s))
         moving[n].append(per_tick(o_m, i_m))
+        loupe_still[n].append(per_tick(l_s, i_s))
+        loupe_moving[n].append(per_tick(l_m, i_m))
 
 def span(xs, fmt, unit=""):
     return f"{fmt(statistics.median(xs))}{unit} [{fmt(min(xs))}–{fmt(max(xs))}]"
@@ -390,8 +406,22 @@ for name, xs, base in (("ravlin, pointer still (colour unchanged)", still, sampl
                        ("ravlin, pointer moving (new colour every tick)", moving, sample_moving)):
     row(name, [span(xs[n], ms, " ms") for n in names], [ratios(xs[n], floor) for n in names],
         [ratios(xs[n], base) for n in names])
+for name, xs, base in (("ravlin, loupe shown, pointer still", loupe_still, sample_still),
+                       ("ravlin, loupe shown, pointer moving", loupe_moving, sample_moving)):
+    row(name, [span(xs[n], ms, " ms") for n in names], [ratios(xs[n], floor) for n in names],
+        [ratios(xs[n], base) for n in names])
+# What showing the loupe adds, in the same repetition's sample-only ticks.
+for name, with_loupe, without, base in (
+        ("the loupe's own share, pointer still", loupe_still, still, sample_still),
+        ("the loupe's own share, pointer moving", loupe_moving, moving, sample_moving)):
+    row(name, ["" for n in names], ["" for n in names],
+        [ratios([a - b for a, b in zip(with_loupe[n], without[n])], base) for n in names])
 row("ravlin resident memory", [f"{int(b[2]) / 1024:.1f} MiB" for b in builds], "", "")
-row("ravlin start to window (warm)", [span([float(x) for x in b[3].split()], seconds, " s") for b in builds], "", "")
+bare_starts = [float(x) for x in bare[3].split()]
+row("bare one-window program start to window (warm)", span(bare_starts, seconds, " s"), "", "")
+row("ravlin start to window (warm); ratio ÷ the bare program's start in the same repetition",
+    [span([float(x) for x in b[3].split()], seconds, " s") for b in builds], ["" for n in names],
+    [ratios([float(x) for x in b[3].split()], bare_starts) for b in builds])
 for s in sizes:
     name, a, b = s.split()
     size = f"{kb(a)} / {kb(b)}"

@@ -10,6 +10,11 @@
 #   pixel of its own colour on the second monitor: ravlin shows that colour,
 #   and the pixel beside it its own, so the pointer position and the desktop
 #   DC agree on the exact pixel there (an offset of one pixel fails).
+# - The loupe: it names the patch's pixel by its coordinates (negative ones
+#   on a monitor left of and above the main one), sits wholly on the
+#   pointer's monitor and clear of the pointer; an arrow key steps the
+#   pointer across the boundary between the monitors, one pixel, and back,
+#   and the text and the loupe follow at once.
 # - Places: a stored position on the second monitor is kept, and the About
 #   window opens centred on that monitor's work area, not the main one's; a
 #   stored position where a monitor was but is no more opens the window
@@ -38,10 +43,37 @@ wait_text() {
 # The value ravlin shows in its default notation: the COLORREF, 00BBGGRR.
 shown() { local c=${1#\#}; echo "${c:4:2}${c:2:2}${c:0:2}"; }
 
+# wait_probe <expected> <probe args...>: the probe's answer once it is the
+# expected one or the deadline has passed.
+wait_probe() {
+  local want=$1 got=
+  shift
+  for _ in $(seq 20); do
+    got=$(probe "$@" 2>/dev/null || true)
+    [ "$got" = "$want" ] && break
+    sleep 0.2
+  done
+  echo "$got"
+}
+# inside <what> <caption> <left top right bottom>: the window lies wholly in that rectangle.
+inside() {
+  local l t r b
+  read -r l t r b < <(probe rect "$2")
+  if [ "$l" -lt "$3" ] || [ "$t" -lt "$4" ] || [ "$r" -gt "$5" ] || [ "$b" -gt "$6" ]; then
+    fail "$1: $2 at $l $t $r $b, not inside $3 $4 $5 $6"
+  fi
+  echo "ok: $1"
+}
+
 # one_layout <what> <main WxH+X+Y> <second WxH+X+Y> <expected monitors> <patch x> <patch y>
-# (the patch in Windows screen coordinates, on the second monitor)
+#            <boundary x> <boundary y> <key across> <key back>
+# (the patch in Windows screen coordinates, on the second monitor; the
+# boundary point the main monitor's pixel next to the second one, and the
+# virtual keys that step across and back)
 one_layout() {
   local what=$1 main=$2 second=$3 expected=$4 px=$5 py=$6
+  local second_area
+  second_area=$(echo "$expected" | cut -d'|' -f2 | cut -d' ' -f1-4)
   mm_layout "$main" "$second"
   check_eq "$what: monitors Wine reports" "$expected" "$(probe monitors - | tr '\n' '|')"
 
@@ -66,6 +98,37 @@ one_layout() {
   check_eq "$what: the patch's pixel at $px,$py" "$(shown "$patch_colour")" "$(wait_text "$(shown "$patch_colour")")"
   xdotool mousemove "$(x_of $((px + 1)))" "$(y_of "$py")"
   check_eq "$what: the pixel right of it" "$(shown "$second_colour")" "$(wait_text "$(shown "$second_colour")")"
+  # The loupe frames that pixel, named by its coordinates, and sits on the
+  # pointer's monitor, clear of the pointer.
+  xdotool mousemove "$(x_of "$px")" "$(y_of "$py")"
+  check_eq "$what: the loupe names the patch's pixel" "$px, $py" "$(wait_probe "$px, $py" text class:RavlinLoupe)"
+  inside "$what: the loupe on the second monitor" class:RavlinLoupe $second_area
+  local ll lt lr lb
+  read -r ll lt lr lb < <(probe rect class:RavlinLoupe)
+  # Read back from the X screen: the loupe's middle square (at the default
+  # 8x, 15 pixels across, inside a one-pixel border) is the patch's colour,
+  # the square beside it the second monitor's.
+  import -window root "$mm_dir/loupe.png" 2>/dev/null || fail "no screenshot"
+  local mx=$((ll + 1 + 7 * 8 + 4)) my=$((lt + 1 + 7 * 8 + 4)) colour
+  colour=$(convert "$mm_dir/loupe.png" -format "#%[hex:u.p{$(x_of "$mx"),$(y_of "$my")}]" info:)
+  check_eq "$what: the loupe's middle square" "$patch_colour" "$colour"
+  colour=$(convert "$mm_dir/loupe.png" -format "#%[hex:u.p{$(x_of $((mx + 8))),$(y_of "$my")}]" info:)
+  check_eq "$what: the loupe's square right of it" "$second_colour" "$colour"
+  if [ "$px" -ge "$((ll - 7))" ] && [ "$px" -lt "$((lr + 7))" ] && [ "$py" -ge "$((lt - 7))" ] && [ "$py" -lt "$((lb + 7))" ]; then
+    fail "$what: the loupe at $ll $lt $lr $lb is not clear of $px $py"
+  fi
+  # An arrow key crosses the boundary between the monitors pixel by pixel.
+  local bx=$7 by=$8 vk=$9 back=${10}
+  xdotool mousemove "$(x_of "$bx")" "$(y_of "$by")"
+  check_eq "$what: the main monitor's last pixel" "$(shown "$main_colour")" "$(wait_text "$(shown "$main_colour")")"
+  probe post Ravlin class:Edit 0x0100 "$vk" 0  # WM_KEYDOWN
+  check_eq "$what: one pixel on, the second monitor" "$(shown "$second_colour")" "$(wait_text "$(shown "$second_colour")")"
+  local cx=$((bx + (vk == 0x27 ? 1 : -1)))
+  check_eq "$what: the loupe went along" "$cx, $by" "$(wait_probe "$cx, $by" text class:RavlinLoupe)"
+  inside "$what: the loupe followed to the second monitor" class:RavlinLoupe $second_area
+  probe post Ravlin class:Edit 0x0100 "$back" 0
+  check_eq "$what: one pixel back, the main monitor" "$(shown "$main_colour")" "$(wait_text "$(shown "$main_colour")")"
+  check_eq "$what: the loupe back at the boundary" "$bx, $by" "$(wait_probe "$bx, $by" text class:RavlinLoupe)"
   xdotool mousemove "$(x_of $((l - 20)))" "$(y_of $((b + 20)))"
   check_eq "$what: the main monitor" "$(shown "$main_colour")" "$(wait_text "$(shown "$main_colour")")"
   [ -n "${UTIL_SCREENSHOTS:-}" ] && screenshot "$UTIL_SCREENSHOTS/ravlin-monitors-$what.png"
@@ -105,14 +168,14 @@ centred() {
 
 mm_start 1824 1024
 one_layout right 1024x768+0+0 800x600+1024+424 \
-  "0 0 1024 768 0 0 1024 768 1|1024 424 1824 1024 1024 424 1824 1024 0|" 1500 700
+  "0 0 1024 768 0 0 1024 768 1|1024 424 1824 1024 1024 424 1824 1024 0|" 1500 700 1023 500 0x27 0x25
 # Stored where the second monitor of the next layout is: on no monitor now.
 start_ravlin -2250 -9000
 centred "a stored place on no monitor opens on the main monitor" Ravlin 0 0 1024 768
 stop_ravlin
 
 one_layout left-above 1024x768+800+256 800x600+0+0 \
-  "0 0 1024 768 0 0 1024 768 1|-800 -256 0 344 -800 -256 0 344 0|" -401 -1
+  "0 0 1024 768 0 0 1024 768 1|-800 -256 0 344 -800 -256 0 344 0|" -401 -1 0 100 0x25 0x27
 # The same stored place, expanded, now on the second monitor: kept.
 start_ravlin -2250 -9000 1
 read -r l t r b < <(probe rect Ravlin)

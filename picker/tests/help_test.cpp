@@ -110,7 +110,7 @@ TEST_F(Help, F1OpensTheHelpFileBesideTheProgramAtItsContents) {
     const std::string text = help->text();
     EXPECT_EQ(text.rfind("Ravlin Help\rContents\r", 0), 0u) << text.substr(0, 80);
     EXPECT_EQ(help->firstVisibleLine(), 0);
-    const std::vector<std::string> topics{"What Ravlin does",  "Sampling with F2",
+    const std::vector<std::string> topics{"What Ravlin does",  "Sampling with F2", "The loupe and pixel steps",
                                           "The six notations", "Choosing a colour",
                                           "Several monitors", "Compact and expanded size", "Stay On Top",
                                           "Where the options are kept", "Keys",

@@ -1,4 +1,5 @@
 #include "effects.h"
+#include "late_bound.h"
 #include "../general_calls.h"
 #include "../system_calls.h"
 
@@ -246,21 +247,28 @@ TEST(AppFolderTest, IsTheExistingFolderOfThisProgram) {
 
 TEST(EffectsTable, DefaultsToTheRealFunctions) {
     const effects::Table& api = effects::current();
-    const auto* shellExecute = api.shellExecute.target<decltype(&::ShellExecuteA)>();
-    const auto* playSound = api.playSound.target<decltype(&::sndPlaySoundA)>();
+    const effects::Table real = effects::real();
+    // The shell, the colour dialog and sounds are bound at their first use:
+    // the table holds the real table's callers of them...
+    EXPECT_EQ(api.shellExecute.target_type(), real.shellExecute.target_type());
+    EXPECT_EQ(api.playSound.target_type(), real.playSound.target_type());
+    EXPECT_EQ(api.shFileOperation.target_type(), real.shFileOperation.target_type());
+    EXPECT_EQ(api.shBrowseForFolder.target_type(), real.shBrowseForFolder.target_type());
+    EXPECT_EQ(api.chooseColor.target_type(), real.chooseColor.target_type());
+    EXPECT_EQ(api.notifyIcon.target_type(), real.notifyIcon.target_type());
+    // ...which find exactly the system's functions.
+    EXPECT_EQ(util::lateBound<decltype(&::ShellExecuteA)>("shell32.dll", "ShellExecuteA"), &::ShellExecuteA);
+    EXPECT_EQ(util::lateBound<decltype(&::sndPlaySoundA)>("winmm.dll", "sndPlaySoundA"), &::sndPlaySoundA);
+    EXPECT_EQ(util::lateBound<decltype(&::SHFileOperationA)>("shell32.dll", "SHFileOperationA"), &::SHFileOperationA);
+    EXPECT_EQ(util::lateBound<decltype(&::SHBrowseForFolderA)>("shell32.dll", "SHBrowseForFolderA"),
+              &::SHBrowseForFolderA);
+    EXPECT_EQ(util::lateBound<decltype(&::ChooseColorA)>("comdlg32.dll", "ChooseColorA"), &::ChooseColorA);
+    EXPECT_EQ(util::lateBound<decltype(&::Shell_NotifyIconA)>("shell32.dll", "Shell_NotifyIconA"),
+              &::Shell_NotifyIconA);
+    EXPECT_EQ(util::lateBound<decltype(&::ShellExecuteA)>("no-such.dll", "ShellExecuteA"), nullptr);
     const auto* createProcess = api.createProcess.target<decltype(&::CreateProcessA)>();
-    const auto* fileOperation = api.shFileOperation.target<decltype(&::SHFileOperationA)>();
-    const auto* browse = api.shBrowseForFolder.target<decltype(&::SHBrowseForFolderA)>();
-    ASSERT_NE(shellExecute, nullptr);
-    ASSERT_NE(playSound, nullptr);
     ASSERT_NE(createProcess, nullptr);
-    ASSERT_NE(fileOperation, nullptr);
-    ASSERT_NE(browse, nullptr);
-    EXPECT_EQ(*shellExecute, &::ShellExecuteA);
-    EXPECT_EQ(*playSound, &::sndPlaySoundA);
     EXPECT_EQ(*createProcess, &::CreateProcessA);
-    EXPECT_EQ(*fileOperation, &::SHFileOperationA);
-    EXPECT_EQ(*browse, &::SHBrowseForFolderA);
 }
 
 TEST(EffectsTable, OverridesNestAndRestore) {
@@ -283,9 +291,7 @@ TEST(EffectsTable, OverridesNestAndRestore) {
         GeneralCalls::PlaySoundFile("a.wav", 0);
     }
     EXPECT_EQ(calls, (std::vector<std::string>{"outer", "inner", "outer"}));
-    const auto* playSound = effects::current().playSound.target<decltype(&::sndPlaySoundA)>();
-    ASSERT_NE(playSound, nullptr);
-    EXPECT_EQ(*playSound, &::sndPlaySoundA);
+    EXPECT_EQ(effects::current().playSound.target_type(), effects::real().playSound.target_type());
 }
 
 // ---------------------------------------------------------------------------

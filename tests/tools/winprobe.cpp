@@ -20,6 +20,11 @@
 //                                       GetMonitorInfo report it, in enumeration order:
 //                                       left top right bottom, then the work area's
 //                                       left top right bottom, then 1 for the primary
+//   winprobe pattern <x> <y> <w> <h>   a topmost window that never activates, of one-pixel
+//                                       patterns, until the process is ended: left half a
+//                                       checkerboard of #204060 (where x + y is even) and
+//                                       #E0C0A0, right half #808080 crossed by #FF0000 lines
+//                                       at its middle column and row
 // A caption of the form class:<name> names a top-level window by its class
 // instead, e.g. class:#32768 for a popup menu. A control is named by its
 // id, by text:<its text>, or by class:<name>[#n], the n-th child of that
@@ -97,6 +102,46 @@ BOOL CALLBACK printMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM) {
     return TRUE;
 }
 
+int patternWidth = 0, patternHeight = 0;
+
+COLORREF patternAt(int x, int y) {
+    if (x < patternWidth / 2) return (x + y) % 2 ? RGB(0xE0, 0xC0, 0xA0) : RGB(0x20, 0x40, 0x60);
+    return x == patternWidth * 3 / 4 || y == patternHeight / 2 ? RGB(0xFF, 0, 0) : RGB(0x80, 0x80, 0x80);
+}
+
+LRESULT CALLBACK patternProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        for (int y = 0; y < patternHeight; ++y)
+            for (int x = 0; x < patternWidth; ++x) SetPixelV(dc, x, y, patternAt(x, y));
+        EndPaint(w, &ps);
+        return 0;
+    }
+    if (msg == WM_ERASEBKGND) return 1;
+    if (msg == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+    return DefWindowProcA(w, msg, wp, lp);
+}
+
+int showPattern(int x, int y, int w, int h) {
+    patternWidth = w;
+    patternHeight = h;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = patternProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = "WinprobePattern";
+    RegisterClassA(&wc);
+    HWND wnd = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "WinprobePattern", "Pattern",
+                               WS_POPUP, x, y, w, h, nullptr, nullptr, wc.hInstance, nullptr);
+    if (!wnd) return 1;
+    ShowWindow(wnd, SW_SHOWNOACTIVATE);
+    UpdateWindow(wnd);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    return 0;
+}
+
 HWND target(int argc, char** argv) {
     HWND w = find(argv[2]);
     if (!w) return nullptr;
@@ -129,6 +174,8 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         return ok ? 0 : 1;
     }
+    if (!std::strcmp(cmd, "pattern") && argc >= 6)
+        return showPattern(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
     if (!std::strcmp(cmd, "wait")) return waitFor(argv[2], ms, true) ? 0 : 1;
     if (!std::strcmp(cmd, "gone")) return waitFor(argv[2], ms, false) ? 0 : 1;
     if (!std::strcmp(cmd, "shown")) return waitVisible(argv[2], ms, true) ? 0 : 1;

@@ -95,7 +95,7 @@ class CommandLine(unittest.TestCase):
     def test_the_program_help_builds_with_every_topic(self):
         with open(os.path.join(ROOT, "picker", "help", "ravlin.txt"), encoding="utf-8") as handle:
             out = rtf(handle.read())
-        for topic in ["What Ravlin does", "Sampling with F2", "The six notations", "Choosing a colour",
+        for topic in ["What Ravlin does", "Sampling with F2", "The loupe and pixel steps", "The six notations", "Choosing a colour",
                       "Several monitors", "Compact and expanded size", "Stay On Top", "Where the options are kept", "Keys"]:
             with self.subTest(topic):
                 self.assertIn("\\cf2\\ul " + topic + "\\par", out)

@@ -1,0 +1,148 @@
+// The loupe: while sampling, a small window beside the pointer shows the
+// screen around it enlarged, the sampled pixel framed, and that pixel's
+// screen coordinates. Its choices are plain functions, checked by tables.
+#pragma once
+
+#include "handles.h"
+#include "win.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace picker {
+
+namespace loupe {
+
+constexpr int kDefaultZoom = 8;
+constexpr int kZoomLevels[] = {2, 3, 4, 6, 8, 12, 16, 24, 32};
+
+// The next level up or down, or the last one at either end; a zoom between
+// two levels goes to the neighbouring one.
+int zoomIn(int zoom);
+int zoomOut(int zoom);
+// "Zoom" as stored: the digits of a whole number from 2 to 32 and nothing
+// else; anything else, or nothing, gives the default.
+int storedZoom(const std::string& text);
+// "Loupe" as stored: "0" hides it, "1" shows it, anything else shows it.
+bool storedShown(const std::string& text);
+// The frame around the sampled pixel: black or white, whichever stands out
+// more against that pixel's colour (by the contrast ratio of their luminance).
+COLORREF markColour(COLORREF pixel);
+// How many screen pixels the view shows across: odd, so that the pointer's
+// pixel is the middle one, and at least three.
+int cellsAcross(int viewPixels, int zoom);
+// Where a loupe of this size goes: below right of the pointer, `clearance`
+// pixels from it each way; on the other side where that would leave the work
+// area (and there is room). It never covers the pointer.
+RECT placeBeside(POINT pointer, SIZE size, int clearance, const RECT& workArea);
+// "x, y" in physical screen pixels.
+std::string coordinatesText(POINT p);
+
+}  // namespace loupe
+
+struct DcClose {
+    void operator()(HDC dc) const noexcept { DeleteDC(dc); }
+};
+
+class Loupe {
+public:
+    Loupe() = default;
+    Loupe(const Loupe&) = delete;
+    Loupe& operator=(const Loupe&) = delete;
+    ~Loupe();
+
+    int zoom() const { return zoom_; }
+    // Takes effect at once when shown.
+    void setZoom(int zoom);
+
+    // Shows the screen around that pixel and follows the pointer from then on.
+    void show(POINT pixel);
+    // Hides the window and stops following the pointer.
+    void hide();
+    // Gone for good: the window is destroyed (a later show makes a new one).
+    void destroy();
+    bool shown() const;
+
+    // The sampling tick read this pixel: the loupe shows it now if it showed
+    // another one; with the pointer still it looks again now and then, for
+    // what changed on the screen.
+    void tick(POINT pixel);
+    // Shows the screen around that pixel at once.
+    void moveTo(POINT pixel);
+
+    HWND hwnd() const { return hwnd_; }
+    POINT pixel() const { return at_; }  // the framed pixel, screen pixels
+    int dpi() const { return dpi_; }
+    // Screen pixels shown across and each one's size in the loupe's pixels.
+    int cells() const { return cells_; }
+    // Where, in the loupe's client area, the view's top left pixel is.
+    int viewOrigin() const { return border_; }
+    // The thickness of the frame around the sampled pixel.
+    int markThickness() const { return mark_; }
+
+    // The view's size, in twips at the monitor's DPI, and the room left
+    // between pointer and loupe.
+    static constexpr int kViewTwips = 1800;
+    static constexpr int kClearanceTwips = 300;
+
+private:
+    static LRESULT CALLBACK proc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+    static LRESULT CALLBACK mouseHook(int code, WPARAM wp, LPARAM lp);
+    void create();
+    // Sizes the loupe for the DPI of the pointer's monitor and puts it beside it.
+    void place(POINT pixel);
+    // Reads the screen around the pixel; false when it shows what it showed.
+    bool capture();
+    // Draws the loupe and puts it on the screen: always when forced, else
+    // only when the screen around the pixel changed.
+    void render(bool force);
+    void paint(HDC dc) const;
+    void pointerMoved();
+
+    HWND hwnd_ = nullptr;
+    HHOOK hook_ = nullptr;
+    bool movePending_ = false;
+    int zoom_ = loupe::kDefaultZoom;
+    int dpi_ = 96;
+    int cells_ = 0, border_ = 1, mark_ = 1, labelHeight_ = 0;
+    SIZE size_{};
+    POINT at_{};
+    int stillTicks_ = 0;
+    // What the window shows, drawn once per change and copied on paint.
+    util::UniqueHandle<HDC, DcClose> buffer_;
+    util::UniqueHandle<HBITMAP, util::GdiClose> bitmap_;
+    HGDIOBJ oldBitmap_ = nullptr;
+    util::UniqueFont font_;
+    int fontDpi_ = 0;
+    std::string name_;
+    // The screen piece, one pixel a cell, and what it held the last time.
+    struct Capture {
+        Capture() = default;
+        Capture(Capture&&) = default;
+        Capture& operator=(Capture&& o) noexcept {
+            if (this != &o) {
+                if (dc && old) SelectObject(dc.get(), old);
+                dc = std::move(o.dc);
+                bitmap = std::move(o.bitmap);
+                old = std::exchange(o.old, nullptr);
+                bits = std::exchange(o.bits, nullptr);
+                cells = std::exchange(o.cells, 0);
+                last = std::move(o.last);
+            }
+            return *this;
+        }
+        ~Capture() {
+            if (dc && old) SelectObject(dc.get(), old);
+        }
+        util::UniqueHandle<HDC, DcClose> dc;
+        util::UniqueHandle<HBITMAP, util::GdiClose> bitmap;
+        HGDIOBJ old = nullptr;
+        const std::uint32_t* bits = nullptr;
+        int cells = 0;
+        std::vector<std::uint32_t> last;
+    } capture_;
+};
+
+}  // namespace picker

@@ -1,0 +1,638 @@
+// The loupe and the pixel nudge: their plain rules against tables, then the
+// real loupe window over a window of known one-pixel patterns, read back from
+// the screen, with real focus, keys, timers and the registry.
+#include "effects.h"
+#include "frm_main.h"
+#include "loupe.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using picker::FrmMain;
+using testing_support::pressKey;
+using testing_support::ScratchKey;
+using testing_support::settle;
+namespace loupe = picker::loupe;
+
+// ---------------------------------------------------------------- rules ----
+
+TEST(LoupeRules, ZoomStepsThroughItsLevelsAndStopsAtTheEnds) {
+    const struct {
+        int from, in, out;
+    } rows[] = {{2, 3, 2}, {3, 4, 2}, {8, 12, 6}, {12, 16, 8}, {16, 24, 12}, {32, 32, 24},
+                // A stored zoom between two levels goes to its neighbours.
+                {5, 6, 4}, {20, 24, 16}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.from);
+        EXPECT_EQ(loupe::zoomIn(r.from), r.in);
+        EXPECT_EQ(loupe::zoomOut(r.from), r.out);
+    }
+    EXPECT_EQ(loupe::kZoomLevels[0], 2);
+    EXPECT_GE(std::end(loupe::kZoomLevels)[-1], 16);
+}
+
+TEST(LoupeRules, StoredValuesOutsideTheirRangeGiveTheDefaults) {
+    const struct {
+        const char* text;
+        int zoom;
+    } zooms[] = {{"8", 8},   {"2", 2},    {"16", 16}, {"32", 32}, {"5", 5}, {"1", 8},  {"33", 8},
+                 {"0", 8},   {"-4", 8},   {"", 8},    {"abc", 8}, {"8.0", 8}, {" 4", 8}, {"4 ", 8},
+                 {"04", 8},  {"1e1", 8}};
+    for (const auto& z : zooms) EXPECT_EQ(loupe::storedZoom(z.text), z.zoom) << '"' << z.text << '"';
+    const struct {
+        const char* text;
+        bool shown;
+    } shown[] = {{"1", true}, {"0", false}, {"", true}, {"00", true}, {"no", true}, {"-1", true}};
+    for (const auto& s : shown) EXPECT_EQ(loupe::storedShown(s.text), s.shown) << '"' << s.text << '"';
+}
+
+TEST(LoupeRules, TheMarkStandsOutOnBlackWhiteAndMidGrey) {
+    const struct {
+        COLORREF pixel, mark;
+    } rows[] = {{RGB(0, 0, 0), RGB(255, 255, 255)},       {RGB(255, 255, 255), RGB(0, 0, 0)},
+                {RGB(128, 128, 128), RGB(0, 0, 0)},       {RGB(100, 100, 100), RGB(255, 255, 255)},
+                {RGB(255, 0, 0), RGB(0, 0, 0)},           {RGB(0, 0, 255), RGB(255, 255, 255)},
+                {RGB(0, 255, 0), RGB(0, 0, 0)},           {RGB(0x33, 0x66, 0x99), RGB(255, 255, 255)}};
+    for (const auto& r : rows) EXPECT_EQ(loupe::markColour(r.pixel), r.mark) << std::hex << r.pixel;
+}
+
+TEST(LoupeRules, TheViewShowsAnOddNumberOfPixelsAcross) {
+    const struct {
+        int view, zoom, cells;
+    } rows[] = {{120, 8, 15}, {120, 2, 59}, {120, 16, 7}, {120, 32, 3}, {150, 8, 17}, {180, 8, 21},
+                {10, 32, 3},  {120, 12, 9}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(::testing::Message() << r.view << " px at " << r.zoom);
+        EXPECT_EQ(loupe::cellsAcross(r.view, r.zoom), r.cells);
+    }
+}
+
+TEST(LoupeRules, ItSitsBelowRightAndMovesToTheOtherSideAtTheEdges) {
+    const RECT main{0, 0, 1024, 738};
+    const RECT leftAbove{-800, -256, 0, 344};  // a monitor left of and above the main one
+    const SIZE size{122, 140};
+    const int d = 20;
+    const struct {
+        const char* what;
+        RECT area;
+        POINT pointer;
+        POINT topLeft;
+    } rows[] = {
+        {"in the middle", main, {500, 300}, {520, 320}},
+        {"near the right edge", main, {1000, 300}, {1000 - d - 122 + 1, 320}},
+        {"near the bottom", main, {500, 730}, {520, 730 - d - 140 + 1}},
+        {"in the bottom right corner", main, {1023, 737}, {1023 - d - 121, 737 - d - 139}},
+        {"exactly fitting on the right", main, {1024 - d - 122, 300}, {1024 - 122, 320}},
+        {"one pixel too far right", main, {1024 - d - 121, 300}, {1024 - d - 121 - d - 121, 320}},
+        {"on a monitor left of and above", leftAbove, {-400, -200}, {-380, -180}},
+        {"at that monitor's right edge", leftAbove, {-1, -1}, {-1 - d - 121, -1 + d}},
+        {"at its bottom right corner", leftAbove, {-1, 343}, {-1 - d - 121, 343 - d - 139}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const RECT got = loupe::placeBeside(r.pointer, size, d, r.area);
+        EXPECT_EQ(got.left, r.topLeft.x);
+        EXPECT_EQ(got.top, r.topLeft.y);
+        EXPECT_EQ(got.right - got.left, size.cx);
+        EXPECT_EQ(got.bottom - got.top, size.cy);
+        // Never over the pointer, and at the clearance from it either way.
+        EXPECT_TRUE(got.left - r.pointer.x >= d || r.pointer.x - (got.right - 1) >= d);
+        EXPECT_TRUE(got.top - r.pointer.y >= d || r.pointer.y - (got.bottom - 1) >= d);
+        // Wholly in the work area when there is room.
+        EXPECT_GE(got.left, r.area.left);
+        EXPECT_LE(got.right, r.area.right);
+        EXPECT_GE(got.top, r.area.top);
+        EXPECT_LE(got.bottom, r.area.bottom);
+    }
+    // No room either side: it stays off the pointer, on the roomier side.
+    const RECT narrow{0, 0, 100, 100};
+    const RECT r = loupe::placeBeside({30, 80}, size, d, narrow);
+    EXPECT_EQ(r.left, 50);
+    EXPECT_EQ(r.bottom - 1, 80 - d);
+}
+
+TEST(LoupeRules, CoordinatesAreWrittenAsPhysicalPixels) {
+    EXPECT_EQ(loupe::coordinatesText({0, 0}), "0, 0");
+    EXPECT_EQ(loupe::coordinatesText({1023, 767}), "1023, 767");
+    EXPECT_EQ(loupe::coordinatesText({-801, -1}), "-801, -1");
+}
+
+// --------------------------------------------------------------- window ----
+
+namespace {
+
+constexpr const char* kApp = "ravlin-loupe-test";
+
+// A window of the test's own with one-pixel patterns at known places, in
+// client pixels: left half a checkerboard of two colours, right half a grey
+// ground crossed by a one-pixel vertical and a one-pixel horizontal line.
+class Patterns {
+public:
+    static constexpr int kSize = 240;
+    static constexpr COLORREF kDark = RGB(0x20, 0x40, 0x60), kLight = RGB(0xE0, 0xC0, 0xA0);
+    static constexpr COLORREF kGround = RGB(0x80, 0x80, 0x80), kLine = RGB(0xFF, 0x00, 0x00);
+    static constexpr int kLineX = 180, kLineY = 60;
+
+    Patterns(int x, int y) : x_(x), y_(y) {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = proc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "LoupeTestPatterns";
+        RegisterClassA(&wc);
+        wnd_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "LoupeTestPatterns", "", WS_POPUP,
+                               x, y, kSize, kSize, nullptr, nullptr, wc.hInstance, nullptr);
+        ShowWindow(wnd_, SW_SHOWNOACTIVATE);
+        UpdateWindow(wnd_);
+        settle(100);
+    }
+    ~Patterns() {
+        DestroyWindow(wnd_);
+        UnregisterClassA("LoupeTestPatterns", GetModuleHandleA(nullptr));
+    }
+    Patterns(const Patterns&) = delete;
+    Patterns& operator=(const Patterns&) = delete;
+
+    // The colour at a screen point inside the window.
+    COLORREF at(int sx, int sy) const { return colourAt(sx - x_, sy - y_); }
+    POINT screen(int cx, int cy) const { return {x_ + cx, y_ + cy}; }
+    HWND hwnd() const { return wnd_; }
+
+    static COLORREF colourAt(int x, int y) {
+        if (x < kSize / 2) return (x + y) % 2 ? kLight : kDark;
+        return x == kLineX || y == kLineY ? kLine : kGround;
+    }
+
+private:
+    static LRESULT CALLBACK proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg == WM_PAINT) {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(w, &ps);
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x) SetPixelV(dc, x, y, colourAt(x, y));
+            EndPaint(w, &ps);
+            return 0;
+        }
+        if (msg == WM_ERASEBKGND) return 1;
+        if (msg == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+        return DefWindowProcA(w, msg, wp, lp);
+    }
+    int x_, y_;
+    HWND wnd_;
+};
+
+RECT rectOf(HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    return r;
+}
+
+POINT cursor() {
+    POINT p{};
+    GetCursorPos(&p);
+    return p;
+}
+
+// Holds Shift or Ctrl down for this thread's key state while it lives.
+class HeldKey {
+public:
+    explicit HeldKey(int vk) : vk_(vk) { set(0x80); }
+    ~HeldKey() { set(0); }
+    HeldKey(const HeldKey&) = delete;
+    HeldKey& operator=(const HeldKey&) = delete;
+
+private:
+    void set(BYTE state) {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[vk_] = state;
+        SetKeyboardState(keys);
+    }
+    int vk_;
+};
+
+class Loupe : public ::testing::Test {
+protected:
+    void SetUp() override {
+        effects::current().exitProcess = [this](UINT code) { exits.push_back(code); };
+    }
+
+    FrmMain& start() {
+        form = std::make_unique<FrmMain>(kApp);
+        form->Form_Load();
+        form->show();
+        settle();
+        return *form;
+    }
+    HWND box() { return form->control(FrmMain::Text1).hwnd(); }
+    std::string text() { return form->control(FrmMain::Text1).text(); }
+    // Sampling on, with a timer that will not tick during the test: what
+    // changes, changes because of the key or call under test.
+    void sampleWithoutTicks() {
+        pressKey(VK_F2, box());
+        ASSERT_TRUE(form->Timer1().enabled());
+        form->Timer1().setInterval(3600 * 1000);
+    }
+    HWND loupeWindow() { return form->loupe().hwnd(); }
+    bool loupeShown() { return loupeWindow() && IsWindowVisible(loupeWindow()); }
+    std::string loupeText() { return testing_support::windowText(loupeWindow()); }
+
+    ScratchKey store{kApp};
+    effects::Override seam;
+    std::vector<UINT> exits;
+    std::unique_ptr<FrmMain> form;
+};
+
+}  // namespace
+
+// What the loupe shows, read back from the screen: each screen pixel around
+// the pointer a square of zoom by zoom pixels in the pattern's colour, the
+// middle one the pixel under the pointer, framed, and its coordinates.
+TEST_F(Loupe, ShowsThePatternEnlargedWithTheSampledPixelFramedAtThePointer) {
+    Patterns patterns(40, 40);
+    const struct {
+        const char* what;
+        int x, y;  // in the pattern window
+        int zoom;
+    } rows[] = {
+        {"checkerboard, dark square", 60, 60, 8},
+        {"checkerboard, light square", 61, 60, 8},
+        {"checkerboard at 2x", 60, 61, 2},
+        {"checkerboard at 16x", 61, 61, 16},
+        {"on the vertical line", Patterns::kLineX, 150, 8},
+        {"beside the vertical line", Patterns::kLineX + 1, 150, 12},
+        {"on the horizontal line", 200, Patterns::kLineY, 6},
+        {"where the lines cross", Patterns::kLineX, Patterns::kLineY, 32},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        store.setString("Zoom", std::to_string(row.zoom), "Options");
+        start();
+        const POINT p = patterns.screen(row.x, row.y);
+        testing_support::moveCursor(p.x, p.y);
+        sampleWithoutTicks();
+        form->Timer1_Timer();
+        settle();
+        ASSERT_TRUE(loupeShown());
+        const picker::Loupe& lp = form->loupe();
+        ASSERT_EQ(lp.zoom(), row.zoom);
+        EXPECT_EQ(lp.pixel().x, p.x);
+        EXPECT_EQ(lp.pixel().y, p.y);
+        EXPECT_EQ(loupeText(), loupe::coordinatesText(p));
+        EXPECT_EQ(static_cast<COLORREF>(form->currentColor()), patterns.at(p.x, p.y)) << "the swatch";
+
+        RECT client{};
+        GetClientRect(loupeWindow(), &client);
+        POINT origin{lp.viewOrigin(), lp.viewOrigin()};
+        ClientToScreen(loupeWindow(), &origin);
+        const int cells = lp.cells(), half = cells / 2, z = lp.zoom();
+        EXPECT_EQ(cells, loupe::cellsAcross(ui::toPixels(picker::Loupe::kViewTwips, lp.dpi()), z));
+        EXPECT_EQ(client.right, cells * z + 2 * lp.viewOrigin()) << "sized for its DPI";
+        util::WindowDC screen = util::WindowDC::ofClient(nullptr);
+        int wrong = 0;
+        for (int j = 0; j < cells; ++j)
+            for (int i = 0; i < cells; ++i) {
+                // The pixel of each square farthest from the middle one, which
+                // the frame around the middle one never covers.
+                const auto edge = [&](int k) { return k < half ? 0 : k > half ? z - 1 : z / 2; };
+                const int sx = origin.x + i * z + edge(i), sy = origin.y + j * z + edge(j);
+                const COLORREF want = patterns.at(p.x + i - half, p.y + j - half);
+                const COLORREF got = GetPixel(screen.get(), sx, sy);
+                if (got != want && ++wrong <= 5)
+                    ADD_FAILURE() << "cell " << i - half << "," << j - half << ": " << std::hex << got << " not "
+                                  << want;
+            }
+        EXPECT_EQ(wrong, 0);
+        // The middle square's inside is the sampled colour, and the frame
+        // just around it the colour that stands out against it.
+        const int cx = origin.x + half * z, cy = origin.y + half * z;
+        for (int k = 0; k < z; ++k) {
+            EXPECT_EQ(GetPixel(screen.get(), cx + k, cy + z / 2), patterns.at(p.x, p.y));
+            EXPECT_EQ(GetPixel(screen.get(), cx + z / 2, cy + k), patterns.at(p.x, p.y));
+        }
+        const COLORREF mark = loupe::markColour(patterns.at(p.x, p.y));
+        for (int t = 1; t <= lp.markThickness(); ++t) {
+            EXPECT_EQ(GetPixel(screen.get(), cx - t, cy + z / 2), mark);
+            EXPECT_EQ(GetPixel(screen.get(), cx + z - 1 + t, cy + z / 2), mark);
+            EXPECT_EQ(GetPixel(screen.get(), cx + z / 2, cy - t), mark);
+            EXPECT_EQ(GetPixel(screen.get(), cx + z / 2, cy + z - 1 + t), mark);
+        }
+        form.reset();
+        testing_support::deleteTree(store.path());
+    }
+}
+
+// The loupe is never what is sampled: never under the pointer, never in the
+// piece of screen it shows, and clicks go through it; near the edges of the
+// work area it goes to the other side.
+TEST_F(Loupe, IsNeverUnderThePointerNorInWhatItShows) {
+    RECT area{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    start();
+    testing_support::moveCursor((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+    sampleWithoutTicks();
+    const struct {
+        const char* what;
+        POINT at;
+        bool right, below;  // where the loupe should be
+    } rows[] = {
+        {"middle", {(area.left + area.right) / 2, (area.top + area.bottom) / 2}, true, true},
+        {"top left corner", {area.left, area.top}, true, true},
+        {"right edge", {area.right - 3, 200}, false, true},
+        {"bottom edge", {300, area.bottom - 3}, true, false},
+        {"bottom right corner", {area.right - 1, area.bottom - 1}, false, false},
+    };
+    for (const int zoom : {2, 8, 32}) {
+        form->loupe().setZoom(zoom);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(::testing::Message() << row.what << " at " << zoom << "x");
+            testing_support::moveCursor(row.at.x, row.at.y);
+            form->Timer1_Timer();
+            settle();
+            ASSERT_TRUE(loupeShown());
+            const POINT p = cursor();
+            const RECT r = rectOf(loupeWindow());
+            EXPECT_FALSE(PtInRect(&r, p)) << "over the pointer";
+            const int half = form->loupe().cells() / 2;
+            const RECT shown{p.x - half, p.y - half, p.x + half + 1, p.y + half + 1};
+            RECT overlap{};
+            EXPECT_FALSE(IntersectRect(&overlap, &r, &shown)) << "in the piece it shows";
+            EXPECT_NE(GetAncestor(WindowFromPoint(p), GA_ROOT), loupeWindow());
+            EXPECT_EQ(r.left > p.x, row.right);
+            EXPECT_EQ(r.top > p.y, row.below);
+            EXPECT_TRUE(r.left >= area.left && r.right <= area.right && r.top >= area.top && r.bottom <= area.bottom);
+        }
+    }
+    // Clicks go to what is under it; it takes no focus, has no taskbar
+    // button, stays on top.
+    const RECT r = rectOf(loupeWindow());
+    const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    EXPECT_NE(GetAncestor(WindowFromPoint(middle), GA_ROOT), loupeWindow());
+    const auto ex = GetWindowLongPtrA(loupeWindow(), GWL_EXSTYLE);
+    EXPECT_TRUE(ex & WS_EX_TRANSPARENT);
+    EXPECT_TRUE(ex & WS_EX_LAYERED);
+    EXPECT_TRUE(ex & WS_EX_NOACTIVATE);
+    EXPECT_TRUE(ex & WS_EX_TOOLWINDOW);
+    EXPECT_FALSE(ex & WS_EX_APPWINDOW);
+    EXPECT_TRUE(ex & WS_EX_TOPMOST);
+    EXPECT_EQ(GetFocus(), box());
+    EXPECT_EQ(GetActiveWindow(), form->hwnd());
+}
+
+// While sampling, the arrows move the pointer by one physical pixel, ten
+// with Shift, and the swatch, the text and the loupe show the new pixel at
+// once; outside sampling the arrows leave the pointer alone.
+TEST_F(Loupe, ArrowsMoveThePointerByOnePixelAndShowItAtOnce) {
+    Patterns patterns(40, 40);
+    start();
+    const POINT from = patterns.screen(60, 60);
+    testing_support::moveCursor(from.x, from.y);
+    pressKey(VK_RIGHT, box());
+    EXPECT_EQ(cursor().x, from.x) << "not sampling: the arrows are the text box's";
+    sampleWithoutTicks();
+    form->Timer1_Timer();
+    const struct {
+        int key;
+        bool shift;
+        int dx, dy;
+    } steps[] = {{VK_RIGHT, false, 1, 0}, {VK_DOWN, false, 0, 1},  {VK_LEFT, false, -1, 0}, {VK_UP, false, 0, -1},
+                 {VK_RIGHT, true, 10, 0}, {VK_DOWN, true, 0, 10}, {VK_LEFT, true, -10, 0}, {VK_UP, true, 0, -10},
+                 {VK_RIGHT, false, 1, 0}, {VK_RIGHT, false, 1, 0}, {VK_DOWN, true, 0, 10}};
+    POINT at = from;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(::testing::Message() << s.key << (s.shift ? " with Shift" : ""));
+        {
+            std::unique_ptr<HeldKey> shift;
+            if (s.shift) shift = std::make_unique<HeldKey>(VK_SHIFT);
+            pressKey(s.key, box());
+        }
+        at = {at.x + s.dx, at.y + s.dy};
+        EXPECT_EQ(cursor().x, at.x);
+        EXPECT_EQ(cursor().y, at.y);
+        const COLORREF want = patterns.at(at.x, at.y);
+        EXPECT_EQ(static_cast<COLORREF>(form->currentColor()), want);
+        char hex[8];
+        wsprintfA(hex, "%06X", static_cast<unsigned>(want));
+        EXPECT_EQ(text(), hex);
+        EXPECT_EQ(form->loupe().pixel().x, at.x);
+        EXPECT_EQ(form->loupe().pixel().y, at.y);
+        EXPECT_EQ(loupeText(), loupe::coordinatesText(at));
+        EXPECT_EQ(GetFocus(), box()) << "the keys never move the focus";
+    }
+    // Once sampling is off, they are the text box's again.
+    pressKey(VK_F2, box());
+    pressKey(VK_LEFT, box());
+    EXPECT_EQ(cursor().x, at.x);
+}
+
+// Zoom and showing are changed from the keyboard while sampling, and
+// remembered; keys that the text box would take as characters need Ctrl.
+TEST_F(Loupe, ZoomAndShowingChangeFromTheKeyboardWhileSamplingAndAreRemembered) {
+    start();
+    testing_support::moveCursor(500, 400);
+    pressKey(VK_PRIOR, box());
+    pressKey(FrmMain::kLoupeKey, box());
+    EXPECT_EQ(form->loupe().zoom(), 8) << "not sampling: nothing changes";
+    EXPECT_FALSE(store.hasValue("Zoom", "Options"));
+    EXPECT_FALSE(store.hasValue("Loupe", "Options"));
+    sampleWithoutTicks();
+    EXPECT_TRUE(loupeShown()) << "shown by default";
+    const struct {
+        int key;
+        int modifier;  // 0, VK_CONTROL
+        int zoom;
+    } steps[] = {{VK_PRIOR, 0, 12},           {VK_PRIOR, 0, 16},           {VK_PRIOR, 0, 24},
+                 {VK_PRIOR, 0, 32},           {VK_PRIOR, 0, 32},           {VK_NEXT, 0, 24},
+                 {VK_OEM_MINUS, VK_CONTROL, 16}, {VK_SUBTRACT, VK_CONTROL, 12}, {VK_OEM_PLUS, VK_CONTROL, 16},
+                 {VK_ADD, VK_CONTROL, 24},    {VK_NEXT, 0, 16},            {VK_NEXT, 0, 12},
+                 {VK_NEXT, 0, 8},             {VK_NEXT, 0, 6},             {VK_NEXT, 0, 4},
+                 {VK_NEXT, 0, 3},             {VK_NEXT, 0, 2},             {VK_NEXT, 0, 2}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(::testing::Message() << "key " << s.key << " to " << s.zoom);
+        {
+            std::unique_ptr<HeldKey> held;
+            if (s.modifier) held = std::make_unique<HeldKey>(s.modifier);
+            pressKey(s.key, box());
+        }
+        EXPECT_EQ(form->loupe().zoom(), s.zoom);
+        EXPECT_EQ(store.getString("Zoom", "Options"), std::to_string(s.zoom));
+        RECT client{};
+        GetClientRect(loupeWindow(), &client);
+        EXPECT_EQ(client.right, form->loupe().cells() * s.zoom + 2 * form->loupe().viewOrigin());
+    }
+    // Plus and minus alone are the text box's characters: not zoom keys.
+    const std::string before = text();
+    for (const int key : {VK_OEM_PLUS, VK_OEM_MINUS, VK_ADD, VK_SUBTRACT}) {
+        pressKey(key, box());
+        EXPECT_EQ(form->loupe().zoom(), 2) << key;
+    }
+    // F3 hides and shows it, and the choice is kept.
+    pressKey(FrmMain::kLoupeKey, box());
+    EXPECT_FALSE(loupeShown());
+    EXPECT_EQ(store.getString("Loupe", "Options"), "0");
+    EXPECT_TRUE(form->Timer1().enabled()) << "sampling goes on";
+    pressKey(FrmMain::kLoupeKey, box());
+    EXPECT_TRUE(loupeShown());
+    EXPECT_EQ(store.getString("Loupe", "Options"), "1");
+    pressKey(FrmMain::kLoupeKey, box());
+    form.reset();
+
+    // A new start takes both back.
+    start();
+    EXPECT_EQ(form->loupe().zoom(), 2);
+    sampleWithoutTicks();
+    EXPECT_FALSE(loupeShown());
+    pressKey(FrmMain::kLoupeKey, box());
+    EXPECT_TRUE(loupeShown());
+}
+
+TEST_F(Loupe, StoredValuesAreTakenAtStartAndBadOnesGiveTheDefaults) {
+    const struct {
+        const char* zoom;
+        const char* shown;
+        int zoomTaken;
+        bool shownTaken;
+    } rows[] = {{"16", "0", 16, false}, {"2", "1", 2, true},   {"1", "yes", 8, true},
+                {"99", "", 8, true},    {"abc", "0 ", 8, true}, {"12", "0", 12, false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(::testing::Message() << "Zoom=\"" << r.zoom << "\" Loupe=\"" << r.shown << '"');
+        store.setString("Zoom", r.zoom, "Options");
+        store.setString("Loupe", r.shown, "Options");
+        start();
+        EXPECT_EQ(form->loupe().zoom(), r.zoomTaken);
+        EXPECT_FALSE(loupeShown()) << "not before sampling";
+        sampleWithoutTicks();
+        EXPECT_EQ(loupeShown(), r.shownTaken);
+        EXPECT_EQ(store.getString("Zoom", "Options"), r.zoom) << "a value is never rewritten by reading it";
+        form.reset();
+        testing_support::deleteTree(store.path());
+    }
+}
+
+// The loupe is gone the moment sampling stops, and on every way the window
+// and the program end.
+TEST_F(Loupe, IsGoneAfterF2AndEveryWayOfEnding) {
+    const struct {
+        const char* what;
+        void (*end)(FrmMain&);
+        bool destroyed;  // else only hidden
+    } ways[] = {
+        {"F2", [](FrmMain& f) { pressKey(VK_F2, f.control(FrmMain::Text1).hwnd()); }, false},
+        {"the close box", [](FrmMain& f) { PostMessageA(f.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); }, true},
+        {"Alt+F4's close", [](FrmMain& f) { f.unload(); }, true},
+        {"Exit", [](FrmMain& f) { testing_support::click(f.control(FrmMain::cmdExit).hwnd()); }, true},
+        {"the end of the session",
+         [](FrmMain& f) {
+             SendMessageA(f.hwnd(), WM_QUERYENDSESSION, 0, 0);
+             SendMessageA(f.hwnd(), WM_ENDSESSION, TRUE, 0);
+         },
+         true},
+        {"the window destroyed", [](FrmMain& f) { DestroyWindow(f.hwnd()); }, true},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        start();
+        form->control(FrmMain::Check1).setValue(true);
+        testing_support::moveCursor(400, 300);
+        sampleWithoutTicks();
+        const HWND shown = loupeWindow();
+        ASSERT_TRUE(shown && IsWindowVisible(shown));
+        way.end(*form);
+        settle();
+        if (way.destroyed)
+            EXPECT_FALSE(IsWindow(shown));
+        else
+            EXPECT_FALSE(IsWindowVisible(shown));
+        form.reset();
+        EXPECT_FALSE(IsWindow(shown)) << "the window object gone";
+    }
+    EXPECT_EQ(exits, std::vector<UINT>{0});
+}
+
+namespace {
+struct Calls {
+    int open = 0, create = 0, query = 0, set = 0;
+};
+Calls& calls() {
+    static Calls c;
+    return c;
+}
+LONG WINAPI countedOpen(HKEY k, LPCSTR s, DWORD o, REGSAM m, PHKEY r) {
+    ++calls().open;
+    return RegOpenKeyExA(k, s, o, m, r);
+}
+LONG WINAPI countedCreate(HKEY k, LPCSTR s, DWORD r, LPSTR c, DWORD o, REGSAM m, LPSECURITY_ATTRIBUTES a, PHKEY h,
+                          LPDWORD d) {
+    ++calls().create;
+    return RegCreateKeyExA(k, s, r, c, o, m, a, h, d);
+}
+LONG WINAPI countedQuery(HKEY k, LPCSTR n, LPDWORD r, LPDWORD t, LPBYTE d, LPDWORD c) {
+    ++calls().query;
+    return RegQueryValueExA(k, n, r, t, d, c);
+}
+LONG WINAPI countedSet(HKEY k, LPCSTR n, DWORD r, DWORD t, const BYTE* d, DWORD c) {
+    ++calls().set;
+    return RegSetValueExA(k, n, r, t, d, c);
+}
+}  // namespace
+
+// "Style" is read again only when its section changed: a tick that finds
+// nothing changed asks the registry nothing, and a notation another copy
+// chose still shows at the next tick.
+TEST_F(Loupe, ATickWithNothingChangedReadsNothingAndAnotherCopysChoiceShowsAtTheNextTick) {
+    store.setString("Style", "2", "Options");
+    Patterns patterns(40, 40);
+    start();
+    const POINT p = patterns.screen(200, 100);
+    testing_support::moveCursor(p.x, p.y);
+    sampleWithoutTicks();
+    form->Timer1_Timer();
+    ASSERT_EQ(text(), "808080");
+
+    calls() = {};
+    util::RegistryOverride registrySeam;
+    auto& api = util::registry();
+    api.openKey = countedOpen;
+    api.createKey = countedCreate;
+    api.queryValue = countedQuery;
+    api.setValue = countedSet;
+    for (int i = 0; i < 10; ++i) form->Timer1_Timer();
+    EXPECT_EQ(calls().open, 0);
+    EXPECT_EQ(calls().query, 0);
+    EXPECT_EQ(calls().create, 0);
+    EXPECT_EQ(calls().set, 0);
+    EXPECT_EQ(text(), "808080");
+
+    // Another copy's choices, each seen at the very next tick.
+    const struct {
+        const char* style;
+        const char* text;
+    } rows[] = {{"3", "8421504"}, {"5", " 128, 128, 128"}, {"0", "= &H808080"}, {"2", "808080"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.style);
+        store.setString("Style", row.style, "Options");
+        calls() = {};
+        form->Timer1_Timer();
+        EXPECT_EQ(text(), row.text);
+        EXPECT_GT(calls().query, 0);
+        calls() = {};
+        form->Timer1_Timer();
+        EXPECT_EQ(calls().query, 0) << "read once per change";
+    }
+    // Also when the program's whole key goes, comes back, and goes again.
+    const struct {
+        const char* style;
+        const char* text;
+    } again[] = {{"1", "=\"#808080\""}, {"4", " 40100200"}};
+    for (const auto& row : again) {
+        SCOPED_TRACE(row.style);
+        testing_support::deleteTree(store.path());
+        form->Timer1_Timer();
+        store.setString("Style", row.style, "Options");
+        form->Timer1_Timer();
+        EXPECT_EQ(text(), row.text);
+    }
+}
