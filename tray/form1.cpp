@@ -1,7 +1,6 @@
 #include "form1.h"
 
 #include "effects.h"
-#include "form2.h"
 #include "resource.h"
 #include "tray_icon.h"
 
@@ -212,54 +211,14 @@ void Form1::Form_Unload() {
     effects::current().exitProcess(0);
 }
 
-Form2& Form1::menuWindow() {
-    if (!form2_ || !form2_->created()) {
-        form2_ = std::make_unique<Form2>(*this);
-        form2_->Load();
-    }
-    return *form2_;
-}
-
-void Form1::MyPopupmenu() { popupMenuAt(FindWindowA("Shell_TrayWnd", nullptr)); }
-
-void Form1::popupMenuAt(HWND taskbar) {
-    Form2& owner = menuWindow();
-    HMENU popup = GetSubMenu(GetMenu(owner.hwnd()), 0);
-    UINT flags = TPM_RIGHTALIGN;
-    POINT at{};
-    TPMPARAMS beside{};
-    beside.cbSize = sizeof beside;
-    if (taskbar) {
-        RECT r{};
-        GetWindowRect(taskbar, &r);
-        // The menu never covers the taskbar: above a bottom one, beside a side one.
-        beside.rcExclude = r;
-        at = {r.right, r.bottom};
-    } else {
-        // No taskbar window to anchor to (another shell, or none yet): where
-        // the user is, like any context menu, rather than a corner of nothing.
-        GetCursorPos(&at);
-        flags |= TPM_BOTTOMALIGN;
-    }
-    // A notification icon's menu takes the keyboard, and closes on Esc or a
-    // click elsewhere, only while its owner is the foreground window; the
-    // message after it lets the menu close properly when the user clicks away.
-    effects::current().setForegroundWindow(owner.hwnd());
-    // The command, if any, is posted to the owner and runs after the menu has
-    // closed. The program's end, should it come meanwhile, closes the menu; a
-    // menu closed from the keyboard hands the keyboard back to its icon, as
-    // notification icons do.
-    bool closedByKey = false;
-    {
-        ui::MenuLoopWatch watch;
-        effects::current().trackPopupMenuEx(popup, flags, at.x, at.y, owner.hwnd(), taskbar ? &beside : nullptr);
-        closedByKey = watch.lastWasKey();
-    }
-    PostMessageA(owner.hwnd(), WM_NULL, 0, 0);
-    if (closedByKey && iconAdded_) notify(NIM_SETFOCUS, deleteRecord(iconOwner()));
-}
+void Form1::MyPopupmenu() { menu_.MyPopupmenu(); }
 
 void Form1::showFromMenu() { ShowWindow(hwnd(), SW_SHOW); }
+void Form1::removeFromMenu() { unload(); }
+
+void Form1::keyboardBackToIcon() {
+    if (iconAdded_) notify(NIM_SETFOCUS, deleteRecord(iconOwner()));
+}
 
 LRESULT Form1::handle(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == taskbarCreated_ && taskbarCreated_ != 0) {
