@@ -86,6 +86,11 @@ function(util_test name)
   cmake_parse_arguments(T "" "RC" "SOURCES;LIBS;GENERATED;DPI;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} util_gtest)
+  if(UTIL_IPO AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # The programs' libraries are link-time objects here too: one partition,
+    # for the same GCC crash as in util_program.
+    target_link_options(${name} PRIVATE $<$<CONFIG:MinSizeRel,Release>:-flto-partition=one>)
+  endif()
   if(T_RC)
     util_resources(${name} ${T_RC} ${T_GENERATED})
   endif()

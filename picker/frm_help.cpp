@@ -102,19 +102,7 @@ bool FrmHelp::open(HWND owner) {
         DestroyWindow(hwnd());
         return false;
     }
-    onKeyUp = [this](int key) {
-        if (key != VK_ESCAPE) return key;
-        unload();
-        return 0;
-    };
-    // The viewer measures its text in points at the system's DPI; on a
-    // monitor of another DPI it zooms by their ratio (none where they agree).
-    onDpiChanged = [this] {
-        const int system = ui::screenDpi(LOGPIXELSY);
-        const bool same = dpi() == system;
-        SendMessageA(viewer_, EM_SETZOOM, same ? 0 : static_cast<WPARAM>(dpi()), same ? 0 : system);
-    };
-    onDpiChanged();
+    zoomToDpi();
     show();
     SetFocus(viewer_);
     return true;
@@ -230,6 +218,18 @@ bool FrmHelp::showTopic(const std::string& heading) {
 
 int FrmHelp::firstVisibleLine() const {
     return static_cast<int>(SendMessageA(viewer_, EM_GETFIRSTVISIBLELINE, 0, 0));
+}
+
+int FrmHelp::keyUp(int key) {
+    if (key != VK_ESCAPE) return key;
+    unload();
+    return 0;
+}
+
+void FrmHelp::zoomToDpi() {
+    const int system = ui::screenDpi(LOGPIXELSY);
+    const bool same = dpi() == system;
+    SendMessageA(viewer_, EM_SETZOOM, same ? 0 : static_cast<WPARAM>(dpi()), same ? 0 : system);
 }
 
 LRESULT FrmHelp::handle(UINT msg, WPARAM wp, LPARAM lp) {

@@ -28,9 +28,14 @@ public:
     int firstVisibleLine() const;
 
 protected:
+    int keyUp(int key) override;
+    void dpiChanged() override { zoomToDpi(); }
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
+    // The viewer measures its text in points at the system's DPI; on a
+    // monitor of another DPI it zooms by their ratio (none where they agree).
+    void zoomToDpi();
     struct Link {
         LONG start, end, heading;
     };

@@ -85,9 +85,6 @@ void FrmMain::Form_Load() {
     timer1_ = &addTimer(kSamplingTimer, 100, false);
     timer1_->onTick = [this] { Timer1_Timer(); };
 
-    onKeyUp = [this](int key) { return fkey(key); };
-    onHelp = [this] { ShowHelp(hwnd(), helpFile_); };
-    onUnload = [this] { return Form_Unload(); };
     control(Command1).onClick = [this] { Command1_Click(); };
     control(Check1).onClick = [this] { Check1_Click(); };
     control(Check2).onClick = [this] { Check2_Click(); };
@@ -199,6 +196,11 @@ void FrmMain::UpdateText() {
         SendMessageA(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wanted.c_str()));
     }
     SendMessageA(box, EM_SETSEL, 0, -1);
+}
+
+bool FrmMain::helpRequested() {
+    ShowHelp(hwnd(), helpFile_);
+    return true;
 }
 
 LRESULT FrmMain::handle(UINT msg, WPARAM wp, LPARAM lp) {

@@ -57,6 +57,9 @@ public:
     static constexpr int kExpandedWidth = 4185, kExpandedHeight = 2610;
 
 protected:
+    int keyUp(int key) override { return fkey(key); }
+    bool helpRequested() override;
+    bool cancelUnload() override { return Form_Unload(); }
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:

@@ -97,10 +97,6 @@ void Form1::Form_Load() {
     // The shell tells every top-level window when its taskbar starts anew.
     taskbarCreated_ = RegisterWindowMessageA("TaskbarCreated");
 
-    onUnload = [this] {
-        Form_Unload();
-        return false;
-    };
     for (int i = 0; i < 4; ++i) {
         control(Option1_0 + i).onClick = [this, i] { Option1_Click(i); };
         control(Image1_0 + i).onClick = [this, i] { Image1_Click(i); };
@@ -109,16 +105,6 @@ void Form1::Form_Load() {
     control(Picture1).onMouseDown = [this](const ui::MouseEvent& e) { Picture1_MouseDown(e); };
     control(cmdClose).onClick = [this] { cmdClose_Click(); };
     control(cmdUnload).onClick = [this] { cmdUnload_Click(); };
-
-    // Pictures are made again for a new DPI and the old ones freed: the
-    // notification area gets the same picture, made anew.
-    onDpiChanged = [this] {
-        HICON now = grayShown_ ? grayIcon() : iconOf(currentIcon_);
-        if (iconAdded_)
-            setIcon(now);
-        else
-            shownIcon_ = now;
-    };
 
     shownIcon_ = iconOf(0);
     shownTip_ = control(txtTip).text();
@@ -218,6 +204,21 @@ void Form1::removeFromMenu() { unload(); }
 
 void Form1::keyboardBackToIcon() {
     if (iconAdded_) notify(NIM_SETFOCUS, deleteRecord(iconOwner()));
+}
+
+bool Form1::cancelUnload() {
+    Form_Unload();
+    return false;
+}
+
+// Pictures are made again for a new DPI and the old ones freed: the
+// notification area gets the same picture, made anew.
+void Form1::dpiChanged() {
+    HICON now = grayShown_ ? grayIcon() : iconOf(currentIcon_);
+    if (iconAdded_)
+        setIcon(now);
+    else
+        shownIcon_ = now;
 }
 
 LRESULT Form1::handle(UINT msg, WPARAM wp, LPARAM lp) {

@@ -71,6 +71,9 @@ public:
     HICON grayIcon() const;         // the picture of Image2
 
 protected:
+    // The unload always goes ahead.
+    bool cancelUnload() override;
+    void dpiChanged() override;
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:

@@ -19,12 +19,9 @@ ui::FormSpec formSpec() {
 
 Form2::Form2(MenuHost& host) : ui::Form(formSpec()), host_(host) {}
 
-void Form2::Load() {
-    create(std::span<const ui::ControlSpec>{});
-    onMenu = [this](int id) { command(id); };
-}
+void Form2::Load() { create(std::span<const ui::ControlSpec>{}); }
 
-void Form2::command(int id) {
+void Form2::menuCommand(int id) {
     switch (id) {
     case IDM_OPEN:
         mOpen_Click();

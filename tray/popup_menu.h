@@ -41,8 +41,10 @@ public:
     void GeneralMessage();
     void mRemove_Click();
 
+protected:
+    void menuCommand(int id) override;
+
 private:
-    void command(int id);
     MenuHost& host_;
 };
 
