@@ -86,9 +86,9 @@ function(util_test name)
   cmake_parse_arguments(T "" "RC" "SOURCES;LIBS;GENERATED;DPI;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} util_gtest)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # The programs' libraries are link-time optimised: the same single
-    # partition as the programs, which GCC 12 needs (see util_program).
+  if(UTIL_IPO AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # The programs' libraries are link-time objects here too: one partition,
+    # for the same GCC crash as in util_program.
     target_link_options(${name} PRIVATE $<$<CONFIG:MinSizeRel,Release>:-flto-partition=one>)
   endif()
   if(T_RC)

@@ -17,10 +17,6 @@ namespace ui {
 
 namespace {
 
-// Older headers lack the newer DPI messages.
-constexpr UINT kDpiChanged = 0x02E0;       // WM_DPICHANGED
-constexpr UINT kGetDpiScaledSize = 0x02E4;  // WM_GETDPISCALEDSIZE
-
 RECT windowRect(HWND w) {
     RECT r{};
     GetWindowRect(w, &r);
@@ -48,7 +44,6 @@ Form::Form(FormSpec spec) : spec_(std::move(spec)) {}
 Form::~Form() {
     if (hwnd_) {
         quitOnDestroy = false;
-        onUnload = nullptr;
         DestroyWindow(hwnd_);
     }
 }
@@ -63,8 +58,8 @@ HFONT Form::fontFor(const FontSpec& f) {
                             (f.bold ? 'b' : '-') + (f.italic ? 'i' : '-') + (f.underline ? 'u' : '-') +
                             std::to_string(f.charset);
     for (auto& cached : fonts_)
-        if (cached.dpi == dpi_ && cached.key == key) return cached.font.get();
-    const int height = -static_cast<int>(std::lround(f.points * dpi_ / 72.0));
+        if (cached.dpi == dpi() && cached.key == key) return cached.font.get();
+    const int height = -static_cast<int>(std::lround(f.points * dpi() / 72.0));
     HFONT h = CreateFontA(height, 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, f.italic, f.underline, FALSE,
                           f.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                           DEFAULT_PITCH | FF_DONTCARE, face);
@@ -73,14 +68,14 @@ HFONT Form::fontFor(const FontSpec& f) {
         fellBack("CreateFontA", "the font", face ? face : "", "the system's GUI font is used instead");
         return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     }
-    fonts_.push_back({key, dpi_, util::UniqueFont(h)});
+    fonts_.push_back({key, dpi(), util::UniqueFont(h)});
     return h;
 }
 
 HANDLE Form::image(int resource, UINT type, int cx, int cy) {
     for (auto& cached : images_)
         if (cached.resource == resource && cached.type == type && cached.cx == cx && cached.cy == cy) {
-            cached.dpi = dpi_;
+            cached.dpi = dpi();
             return cached.icon ? static_cast<HANDLE>(cached.icon.get()) : static_cast<HANDLE>(cached.cursor.get());
         }
     HANDLE h = LoadImageA(instance(), MAKEINTRESOURCEA(resource), type, cx, cy, 0);
@@ -91,7 +86,7 @@ HANDLE Form::image(int resource, UINT type, int cx, int cy) {
                  type == IMAGE_CURSOR ? "the standard pointer is used instead" : "the window goes without it");
         return nullptr;
     }
-    CachedImage entry{resource, type, cx, cy, dpi_, {}, {}};
+    CachedImage entry{resource, type, cx, cy, dpi(), {}, {}};
     if (type == IMAGE_CURSOR)
         entry.cursor.reset(static_cast<HCURSOR>(h));
     else
@@ -130,9 +125,9 @@ void Form::create(std::span<const ControlSpec> controls, HWND owner) {
     HMENU menu = menuOwner.get();
     // Made at the system's DPI first: which monitor, and so which DPI, the
     // window gets is known only once it exists.
-    dpi_ = screenDpi(LOGPIXELSY);
+    dpiState_.begin(screenDpi(LOGPIXELSY));
     RECT r{0, 0, pixels(spec_.clientWidth), pixels(spec_.clientHeight)};
-    frameForClient(r, style, menu != nullptr, ex, dpi_);
+    frameForClient(r, style, menu != nullptr, ex, dpi());
     int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
     if (spec_.placement == Placement::At) {
         x = toPixelsX(spec_.left);
@@ -142,13 +137,7 @@ void Form::create(std::span<const ControlSpec> controls, HWND owner) {
                                   owner, menu, instance(), this),
                   "CreateWindowExA", "the window", spec_.caption);
     menuOwner.release();
-    monitor_ = MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST);
-    if (const int own = dpiOf(hwnd_); own != dpi_) {
-        dpi_ = own;
-        const SIZE s = frameSizeAt(dpi_);
-        SetWindowPos(hwnd_, nullptr, 0, 0, s.cx, s.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        fitClientToTable();
-    }
+    dpiState_.created();
     if (spec_.placement == Placement::CentreScreen) centreOnScreen();
     setWindowIcons();
 
@@ -286,38 +275,41 @@ void Form::fitClientToTable() {
 
 void Form::setWindowIcons() {
     if (!spec_.iconResource) return;
+    const int at = dpi();
     const auto icon = [&](int cx, int cy) {
-        return reinterpret_cast<LPARAM>(image(spec_.iconResource, IMAGE_ICON, metricAt(cx, dpi_), metricAt(cy, dpi_)));
+        return reinterpret_cast<LPARAM>(image(spec_.iconResource, IMAGE_ICON, metricAt(cx, at), metricAt(cy, at)));
     };
     SendMessageA(hwnd_, WM_SETICON, ICON_BIG, icon(SM_CXICON, SM_CYICON));
     SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, icon(SM_CXSMICON, SM_CYSMICON));
 }
 
-void Form::applyDpi(int dpi, const POINT* at) {
-    dpi_ = dpi;
-    changingDpi_ = true;
-    // A minimised or maximised window keeps the place the system gives it,
-    // and takes its size for the new DPI when it is restored.
-    frameStale_ = IsIconic(hwnd_) || IsZoomed(hwnd_);
-    if (!frameStale_) {
-        const SIZE s = frameSizeAt(dpi_);
-        UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
-        if (!at) flags |= SWP_NOMOVE;
-        SetWindowPos(hwnd_, nullptr, at ? at->x : 0, at ? at->y : 0, s.cx, s.cy, flags);
-        fitClientToTable();
-    }
-    setWindowIcons();
-    for (auto& c : controls_) c->layOut();
+void Form::DpiSide::setFrame(SIZE size, const POINT* at) {
+    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    if (!at) flags |= SWP_NOMOVE;
+    SetWindowPos(form_.hwnd_, nullptr, at ? at->x : 0, at ? at->y : 0, size.cx, size.cy, flags);
+    form_.fitClientToTable();
+}
+
+void Form::DpiSide::layOutInside() {
+    form_.setWindowIcons();
+    for (auto& c : form_.controls_) c->layOut();
     // The fonts of the old DPI are no longer selected into any control.
-    std::erase_if(fonts_, [&](const CachedFont& f) { return f.dpi != dpi_; });
-    monitor_ = MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST);
-    changingDpi_ = false;
-    InvalidateRect(hwnd_, nullptr, TRUE);
-    if (onDpiChanged) onDpiChanged();
+    const int dpi = form_.dpi();
+    std::erase_if(form_.fonts_, [&](const CachedFont& f) { return f.dpi != dpi; });
+}
+
+void Form::DpiSide::dpiChangeDone() {
+    InvalidateRect(form_.hwnd_, nullptr, TRUE);
+    form_.dpiChanged();
     // Only the pictures asked for at this DPI are in use now; the program's
     // own layout above has had its chance to ask for its own again.
-    std::erase_if(images_, [&](const CachedImage& i) { return i.dpi != dpi_; });
+    const int dpi = form_.dpi();
+    std::erase_if(form_.images_, [&](const CachedImage& i) { return i.dpi != dpi; });
 }
+
+bool Form::DpiSide::minimisedOrMaximised() const { return IsIconic(form_.hwnd_) || IsZoomed(form_.hwnd_); }
+HMONITOR Form::DpiSide::currentMonitor() const { return MonitorFromWindow(form_.hwnd_, MONITOR_DEFAULTTONEAREST); }
+int Form::DpiSide::systemDpiOfWindow() const { return dpiOf(form_.hwnd_); }
 
 void Form::retireControls() {
     // A control's handler may be what destroyed the form (a popup menu it
@@ -342,7 +334,7 @@ void Form::followColors(bool tellChildren) {
     if (tellChildren)
         for (HWND child = GetWindow(hwnd_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
             SendMessageA(child, WM_SYSCOLORCHANGE, 0, 0);
-    if (onColorsChanged) onColorsChanged();
+    colorsChanged();
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
@@ -381,17 +373,13 @@ bool Form::preTranslate(MSG& msg) {
     if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) {
         int key = static_cast<int>(msg.wParam);
         Control* c = findControl(msg.hwnd);
-        if (onKeyUp && (spec_.keyPreview || !c)) key = onKeyUp(key);
+        if (spec_.keyPreview || !c) key = keyUp(key);
         if (key != 0 && c && c->onKeyUp) key = c->onKeyUp(key);
         if (key == 0) return true;
         msg.wParam = static_cast<WPARAM>(key);
     }
-    if (msg.message == WM_KEYDOWN && spec_.keyPreview && onKeyDown && onKeyDown(static_cast<int>(msg.wParam)))
-        return true;
-    if (msg.message == WM_KEYDOWN && msg.wParam == VK_F1 && onHelp) {
-        onHelp();
-        return true;
-    }
+    if (msg.message == WM_KEYDOWN && spec_.keyPreview && keyDown(static_cast<int>(msg.wParam))) return true;
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_F1 && helpRequested()) return true;
     if (msg.message == WM_KEYDOWN) {
         Control* c = findControl(msg.hwnd);
         const bool repeat = (msg.lParam & (LPARAM{1} << 30)) != 0;
@@ -436,6 +424,7 @@ bool Form::preTranslate(MSG& msg) {
 }
 
 LRESULT Form::handle(UINT msg, WPARAM wp, LPARAM lp) {
+    if (const auto answer = dpiState_.handle(msg, wp, lp)) return *answer;
     switch (msg) {
     case WM_ERASEBKGND: {
         RECT rc;
@@ -477,7 +466,7 @@ LRESULT Form::handle(UINT msg, WPARAM wp, LPARAM lp) {
         const WORD id = LOWORD(wp);
         const WORD code = HIWORD(wp);
         if (lp == 0 && code == 0 && !(id == IDOK || id == IDCANCEL)) {
-            if (onMenu) onMenu(id);
+            menuCommand(id);
             return 0;
         }
         if (id == IDOK || id == IDCANCEL) {
@@ -514,46 +503,6 @@ LRESULT Form::handle(UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         break;
-    case kGetDpiScaledSize: {
-        // The system asks before a move to a monitor of another DPI; the
-        // answer is the size the form will take there, so that the
-        // rectangle it then suggests is exact. No answer for a DPI that is
-        // none: the system then scales as it would for any window.
-        if (!plausibleDpi(LOWORD(wp)) || !lp) return FALSE;
-        *reinterpret_cast<SIZE*>(lp) = frameSizeAt(LOWORD(wp));
-        return TRUE;
-    }
-    case kDpiChanged: {
-        // A DPI that no monitor has comes from a stray message: ignored.
-        if (!plausibleDpi(LOWORD(wp))) return 0;
-        if (!lp) {
-            applyDpi(LOWORD(wp), nullptr);
-            return 0;
-        }
-        const auto* suggested = reinterpret_cast<const RECT*>(lp);
-        const POINT at{suggested->left, suggested->top};
-        applyDpi(LOWORD(wp), &at);
-        return 0;
-    }
-    case WM_WINDOWPOSCHANGED:
-        if (frameStale_ && !changingDpi_ && !IsIconic(hwnd_) && !IsZoomed(hwnd_)) {
-            frameStale_ = false;
-            changingDpi_ = true;
-            const SIZE s = frameSizeAt(dpi_);
-            SetWindowPos(hwnd_, nullptr, 0, 0, s.cx, s.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            fitClientToTable();
-            changingDpi_ = false;
-        }
-        // A system that moves the form to a monitor of another DPI without
-        // telling it (some do, for windows placed by code) is caught here.
-        if (!changingDpi_ && !controls_.empty()) {
-            const HMONITOR now = MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST);
-            if (now != monitor_) {
-                monitor_ = now;
-                if (const int own = dpiOf(hwnd_); own != dpi_) applyDpi(own, nullptr);
-            }
-        }
-        break;
     case WM_ENTERSIZEMOVE: {
         const RECT r = windowRect(hwnd_);
         sizeBeforeDrag_ = SIZE{r.right - r.left, r.bottom - r.top};
@@ -575,7 +524,7 @@ LRESULT Form::handle(UINT msg, WPARAM wp, LPARAM lp) {
         if (wp == SPI_SETHIGHCONTRAST || wp == 0) followColors(false);
         break;
     case WM_CLOSE:
-        if (onUnload && onUnload()) return 0;
+        if (cancelUnload()) return 0;
         DestroyWindow(hwnd_);
         return 0;
     case WM_DESTROY:

@@ -5,9 +5,9 @@
 #include "control.h"
 #include "handles.h"
 #include "timer.h"
+#include "window_dpi.h"
 #include "win.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -76,9 +76,9 @@ public:
 
     // The DPI the form is laid out at: its monitor's. Twips of sizes and of
     // places inside the form convert at this DPI.
-    int dpi() const { return dpi_; }
-    int pixels(double twips) const { return toPixels(twips, dpi_); }
-    double twips(int pixels) const { return toTwips(pixels, dpi_); }
+    int dpi() const { return dpiState_.dpi(); }
+    int pixels(double twips) const { return toPixels(twips, dpi()); }
+    double twips(int pixels) const { return toTwips(pixels, dpi()); }
 
     // Outer frame in twips. Its place is in screen twips at the system's DPI,
     // which is the same for every monitor, so that a stored place brings the
@@ -98,29 +98,12 @@ public:
     void addShape(const Shape& s);
     Timer& addTimer(UINT id, UINT intervalMs, bool enabled);
 
-    // Closes the form as the close box does: onUnload may refuse.
+    // Closes the form as the close box does: cancelUnload may refuse.
     void unload();
 
-    // The form's key handler; with keyPreview it sees every key release
-    // before the focused control. Returns the code passed on (0 swallows).
-    std::function<int(int key)> onKeyUp;
-    // With keyPreview, sees every key press (auto-repeats included) before
-    // the focused control and the form's own keys; true swallows it.
-    std::function<bool(int key)> onKeyDown;
-    // Return true to refuse the close.
-    std::function<bool()> onUnload;
-    std::function<void(int id)> onMenu;
-    // F1 pressed anywhere in the form.
-    std::function<void()> onHelp;
     // True while an arrow key is selecting an option of a group: the click
     // handler then runs, and the focus must stay in the group.
     bool selectingByArrowKey() const { return selectingByArrow_; }
-    // After the layer has laid the form out again at a new DPI, for the
-    // layout a program does beyond its tables.
-    std::function<void()> onDpiChanged;
-    // After the system's colours or high contrast changed, for colours a
-    // program keeps beyond the layer's.
-    std::function<void()> onColorsChanged;
     // Posts WM_QUIT when the window is destroyed.
     bool quitOnDestroy = false;
 
@@ -133,6 +116,32 @@ public:
     HANDLE image(int resource, UINT type, int cx, int cy);
 
 protected:
+    // A program's form extends the layer's handling by overriding these;
+    // each does nothing more by default.
+    //
+    // The form's key handler; with keyPreview it sees every key release
+    // before the focused control, else those outside any control. Returns
+    // the code passed on (0 swallows).
+    virtual int keyUp(int key) { return key; }
+    // With keyPreview, sees every key press (auto-repeats included) before
+    // the focused control and the form's own keys; true swallows it.
+    virtual bool keyDown(int /*key*/) { return false; }
+    // The form is about to close (close box, Alt+F4, unload()): true keeps
+    // it open.
+    virtual bool cancelUnload() { return false; }
+    // A command of the form's menu.
+    virtual void menuCommand(int /*id*/) {}
+    // F1 pressed anywhere in the form: true when the form answered it (the
+    // key is then used up).
+    virtual bool helpRequested() { return false; }
+    // After the layer has laid the form out again at a new DPI, for the
+    // layout a program does beyond its tables.
+    virtual void dpiChanged() {}
+    // After the system's colours or high contrast changed, for colours a
+    // program keeps beyond the layer's.
+    virtual void colorsChanged() {}
+    // Any message, before the layer's own handling; what an override does
+    // not take goes on to Form::handle.
     virtual LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
 
 private:
@@ -145,9 +154,6 @@ private:
     // The outer size at a DPI: what the program set in twips, else the
     // table's client size with the frame drawn at that DPI.
     SIZE frameSizeAt(int dpi) const;
-    // Lays the whole form out again at a new DPI; the frame goes to the
-    // suggested top left corner, where one is given.
-    void applyDpi(int dpi, const POINT* at);
     void fitClientToTable();
     void retireControls();
     void setWindowIcons();
@@ -160,10 +166,24 @@ private:
     std::vector<std::unique_ptr<Control>> retired_;  // of a window destroyed
     std::vector<std::unique_ptr<Timer>> timers_;
     std::vector<Shape> shapes_;
-    int dpi_ = 96;
-    bool changingDpi_ = false;
-    bool frameStale_ = false;  // the DPI changed while minimised or maximised
-    HMONITOR monitor_ = nullptr;
+    // The form as its DPI state sees it.
+    class DpiSide final : public DpiWindow {
+    public:
+        explicit DpiSide(Form& form) : form_(form) {}
+        SIZE frameSizeAt(int dpi) const override { return form_.frameSizeAt(dpi); }
+        void setFrame(SIZE size, const POINT* at) override;
+        void layOutInside() override;
+        void dpiChangeDone() override;
+        bool minimisedOrMaximised() const override;
+        bool hasContents() const override { return !form_.controls_.empty(); }
+        HMONITOR currentMonitor() const override;
+        int systemDpiOfWindow() const override;
+
+    private:
+        Form& form_;
+    };
+    DpiSide dpiSide_{*this};
+    WindowDpi dpiState_{dpiSide_};
     // Set when the program or the user gave the frame a size of its own.
     std::optional<double> outerWidth_, outerHeight_;
     SIZE sizeBeforeDrag_{};

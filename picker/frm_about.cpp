@@ -152,7 +152,6 @@ void FrmAbout::Form_Load() {
     addShape({.x1 = 105, .y1 = 2460, .x2 = 5654, .y2 = 2460, .color = 0x00FFFFFF, .widthPixels = 2});
     addShape({.x1 = 90, .y1 = 2445, .x2 = 5654, .y2 = 2445, .color = 0x00808080, .insideSolid = true});
 
-    onUnload = [this] { return Form_Unload(); };
     control(cmdOK).onClick = [this] { cmdOK_Click(); };
     control(cmdSysInfo).onClick = [this] { cmdSysInfo_Click(); };
     control(Label1).onMouseDown = [this](const ui::MouseEvent& e) { Label1_MouseDown(e); };

@@ -84,6 +84,9 @@ public:
     ui::Timer& Timer1() { return *timer1_; }
     HCURSOR linkCursor() const { return control(Label1).cursor(); }
 
+protected:
+    bool cancelUnload() override { return Form_Unload(); }
+
 private:
     bool startProgram(const std::string& path);
     void showUnavailable();

@@ -103,42 +103,7 @@ bool FrmHelp::open(HWND owner) {
         DestroyWindow(hwnd());
         return false;
     }
-    onKeyUp = [this](int key) {
-        if (key != VK_ESCAPE) return key;
-        unload();
-        return 0;
-    };
-    // The contents' links from the keyboard: Tab selects one, Enter follows it.
-    onKeyDown = [this](int key) {
-        if (key == VK_TAB && !links_.empty()) {
-            selectNextLink(GetKeyState(VK_SHIFT) < 0);
-            return true;
-        }
-        if (key == VK_RETURN) {
-            if (const int i = selectedLink(); i >= 0) {
-                PostMessageA(hwnd(), kShowTopic, static_cast<WPARAM>(i), 0);
-                return true;
-            }
-        }
-        return false;
-    };
-    // The viewer measures its text in points at the system's DPI; on a
-    // monitor of another DPI it zooms by their ratio (none where they agree).
-    onDpiChanged = [this] {
-        const int system = ui::screenDpi(LOGPIXELSY);
-        const bool same = dpi() == system;
-        SendMessageA(viewer_, EM_SETZOOM, same ? 0 : static_cast<WPARAM>(dpi()), same ? 0 : system);
-    };
-    onDpiChanged();
-    // A new scheme: the document is read again in its colours, where it was.
-    // Outside high contrast, before and after, its own colours stand and the
-    // page follows the system's by itself.
-    onColorsChanged = [this] {
-        if (!appearance::highContrast() && !shownInHighContrast_) return;
-        const int line = firstVisibleLine();
-        if (!load()) return;
-        SendMessageA(viewer_, EM_LINESCROLL, 0, line);
-    };
+    zoomToDpi();
     show();
     SetFocus(viewer_);
     return true;
@@ -288,6 +253,43 @@ void FrmHelp::selectNextLink(bool back) {
 
 int FrmHelp::firstVisibleLine() const {
     return static_cast<int>(SendMessageA(viewer_, EM_GETFIRSTVISIBLELINE, 0, 0));
+}
+
+int FrmHelp::keyUp(int key) {
+    if (key != VK_ESCAPE) return key;
+    unload();
+    return 0;
+}
+
+// The contents' links from the keyboard: Tab selects one, Enter follows it.
+bool FrmHelp::keyDown(int key) {
+    if (key == VK_TAB && !links_.empty()) {
+        selectNextLink(GetKeyState(VK_SHIFT) < 0);
+        return true;
+    }
+    if (key == VK_RETURN) {
+        if (const int i = selectedLink(); i >= 0) {
+            PostMessageA(hwnd(), kShowTopic, static_cast<WPARAM>(i), 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A new scheme: the document is read again in its colours, where it was.
+// Outside high contrast, before and after, its own colours stand and the
+// page follows the system's by itself.
+void FrmHelp::colorsChanged() {
+    if (!appearance::highContrast() && !shownInHighContrast_) return;
+    const int line = firstVisibleLine();
+    if (!load()) return;
+    SendMessageA(viewer_, EM_LINESCROLL, 0, line);
+}
+
+void FrmHelp::zoomToDpi() {
+    const int system = ui::screenDpi(LOGPIXELSY);
+    const bool same = dpi() == system;
+    SendMessageA(viewer_, EM_SETZOOM, same ? 0 : static_cast<WPARAM>(dpi()), same ? 0 : system);
 }
 
 LRESULT FrmHelp::handle(UINT msg, WPARAM wp, LPARAM lp) {

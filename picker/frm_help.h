@@ -30,9 +30,16 @@ public:
     int selectedLink() const;
 
 protected:
+    int keyUp(int key) override;
+    bool keyDown(int key) override;
+    void dpiChanged() override { zoomToDpi(); }
+    void colorsChanged() override;
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
+    // The viewer measures its text in points at the system's DPI; on a
+    // monitor of another DPI it zooms by their ratio (none where they agree).
+    void zoomToDpi();
     struct Link {
         LONG start, end, heading;
     };

@@ -89,16 +89,6 @@ void FrmMain::Form_Load() {
     timer1_ = &addTimer(kSamplingTimer, 100, false);
     timer1_->onTick = [this] { Timer1_Timer(); };
 
-    onKeyUp = [this](int key) {
-        if (key == kLoupeKey && Timer1().enabled()) {
-            toggleLoupe();
-            return 0;
-        }
-        return fkey(key);
-    };
-    onKeyDown = [this](int key) { return samplingKeyDown(key); };
-    onHelp = [this] { ShowHelp(hwnd(), helpFile_); };
-    onUnload = [this] { return Form_Unload(); };
     control(Command1).onClick = [this] { Command1_Click(); };
     control(Check1).onClick = [this] { Check1_Click(); };
     control(Check2).onClick = [this] { Check2_Click(); };
@@ -305,6 +295,19 @@ void FrmMain::UpdateText() {
         control(Picture1).valueChanged();
     }
     SendMessageA(box, EM_SETSEL, 0, -1);
+}
+
+int FrmMain::keyUp(int key) {
+    if (key == kLoupeKey && Timer1().enabled()) {
+        toggleLoupe();
+        return 0;
+    }
+    return fkey(key);
+}
+
+bool FrmMain::helpRequested() {
+    ShowHelp(hwnd(), helpFile_);
+    return true;
 }
 
 LRESULT FrmMain::handle(UINT msg, WPARAM wp, LPARAM lp) {

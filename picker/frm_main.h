@@ -72,6 +72,10 @@ public:
     static constexpr int kExpandedWidth = 4185, kExpandedHeight = 2610;
 
 protected:
+    int keyUp(int key) override;
+    bool keyDown(int key) override { return samplingKeyDown(key); }
+    bool helpRequested() override;
+    bool cancelUnload() override { return Form_Unload(); }
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:

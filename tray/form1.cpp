@@ -1,7 +1,6 @@
 #include "form1.h"
 
 #include "effects.h"
-#include "form2.h"
 #include "resource.h"
 #include "tray_icon.h"
 
@@ -104,10 +103,6 @@ void Form1::Form_Load() {
     // The shell tells every top-level window when its taskbar starts anew.
     taskbarCreated_ = RegisterWindowMessageA("TaskbarCreated");
 
-    onUnload = [this] {
-        Form_Unload();
-        return false;
-    };
     for (int i = 0; i < 4; ++i) {
         control(Option1_0 + i).onClick = [this, i] { Option1_Click(i); };
         control(Image1_0 + i).onClick = [this, i] { Image1_Click(i); };
@@ -116,16 +111,6 @@ void Form1::Form_Load() {
     control(Picture1).onMouseDown = [this](const ui::MouseEvent& e) { Picture1_MouseDown(e); };
     control(cmdClose).onClick = [this] { cmdClose_Click(); };
     control(cmdUnload).onClick = [this] { cmdUnload_Click(); };
-
-    // Pictures are made again for a new DPI and the old ones freed: the
-    // notification area gets the same picture, made anew.
-    onDpiChanged = [this] {
-        HICON now = grayShown_ ? grayIcon() : iconOf(currentIcon_);
-        if (iconAdded_)
-            setIcon(now);
-        else
-            shownIcon_ = now;
-    };
 
     shownIcon_ = iconOf(0);
     shownTip_ = control(txtTip).text();
@@ -218,54 +203,29 @@ void Form1::Form_Unload() {
     effects::current().exitProcess(0);
 }
 
-Form2& Form1::menuWindow() {
-    if (!form2_ || !form2_->created()) {
-        form2_ = std::make_unique<Form2>(*this);
-        form2_->Load();
-    }
-    return *form2_;
-}
-
-void Form1::MyPopupmenu() { popupMenuAt(FindWindowA("Shell_TrayWnd", nullptr)); }
-
-void Form1::popupMenuAt(HWND taskbar) {
-    Form2& owner = menuWindow();
-    HMENU popup = GetSubMenu(GetMenu(owner.hwnd()), 0);
-    UINT flags = TPM_RIGHTALIGN;
-    POINT at{};
-    TPMPARAMS beside{};
-    beside.cbSize = sizeof beside;
-    if (taskbar) {
-        RECT r{};
-        GetWindowRect(taskbar, &r);
-        // The menu never covers the taskbar: above a bottom one, beside a side one.
-        beside.rcExclude = r;
-        at = {r.right, r.bottom};
-    } else {
-        // No taskbar window to anchor to (another shell, or none yet): where
-        // the user is, like any context menu, rather than a corner of nothing.
-        GetCursorPos(&at);
-        flags |= TPM_BOTTOMALIGN;
-    }
-    // A notification icon's menu takes the keyboard, and closes on Esc or a
-    // click elsewhere, only while its owner is the foreground window; the
-    // message after it lets the menu close properly when the user clicks away.
-    effects::current().setForegroundWindow(owner.hwnd());
-    // The command, if any, is posted to the owner and runs after the menu has
-    // closed. The program's end, should it come meanwhile, closes the menu; a
-    // menu closed from the keyboard hands the keyboard back to its icon, as
-    // notification icons do.
-    bool closedByKey = false;
-    {
-        ui::MenuLoopWatch watch;
-        effects::current().trackPopupMenuEx(popup, flags, at.x, at.y, owner.hwnd(), taskbar ? &beside : nullptr);
-        closedByKey = watch.lastWasKey();
-    }
-    PostMessageA(owner.hwnd(), WM_NULL, 0, 0);
-    if (closedByKey && iconAdded_) notify(NIM_SETFOCUS, deleteRecord(iconOwner()));
-}
+void Form1::MyPopupmenu() { menu_.MyPopupmenu(); }
 
 void Form1::showFromMenu() { ShowWindow(hwnd(), SW_SHOW); }
+void Form1::removeFromMenu() { unload(); }
+
+void Form1::keyboardBackToIcon() {
+    if (iconAdded_) notify(NIM_SETFOCUS, deleteRecord(iconOwner()));
+}
+
+bool Form1::cancelUnload() {
+    Form_Unload();
+    return false;
+}
+
+// Pictures are made again for a new DPI and the old ones freed: the
+// notification area gets the same picture, made anew.
+void Form1::dpiChanged() {
+    HICON now = grayShown_ ? grayIcon() : iconOf(currentIcon_);
+    if (iconAdded_)
+        setIcon(now);
+    else
+        shownIcon_ = now;
+}
 
 LRESULT Form1::handle(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == taskbarCreated_ && taskbarCreated_ != 0) {

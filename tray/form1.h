@@ -2,18 +2,16 @@
 // flashing, and owns the icon from start to end.
 #pragma once
 
+#include "popup_menu.h"
 #include "tray_icon.h"
 #include "ui.h"
 #include "win.h"
 
-#include <memory>
 #include <string>
 
 namespace tray {
 
-class Form2;
-
-class Form1 : public ui::Form {
+class Form1 : public ui::Form, public MenuHost {
 public:
     enum Id {
         Label5_0 = 100,  // Label5(0) .. Label5(4): see Label5_1 and on
@@ -59,23 +57,23 @@ public:
 
     // Opens the popup menu at the bottom right corner of the taskbar.
     void MyPopupmenu();
-    // The same once the taskbar is known; without one (null) the menu opens
-    // at the pointer. A menu closed from the keyboard gives the keyboard
-    // back to the icon.
-    void popupMenuAt(HWND taskbar);
+    PopupMenu& menu() { return menu_; }
 
     // What the menu's commands ask of this window.
-    void showFromMenu();
+    void showFromMenu() override;
+    void removeFromMenu() override;
+    void keyboardBackToIcon() override;
 
     int CurrentIcon() const { return currentIcon_; }
     bool ChosenIconShown() const { return chosenIconShown_; }
     ui::Timer& Timer1() { return *timer1_; }
     HICON iconOf(int index) const;  // the picture of Image1(index)
     HICON grayIcon() const;         // the picture of Image2
-    // The menu's window, once the menu has been opened.
-    Form2* form2() const { return form2_.get(); }
 
 protected:
+    // The unload always goes ahead.
+    bool cancelUnload() override;
+    void dpiChanged() override;
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
@@ -87,7 +85,6 @@ private:
     // The icon goes with the window, however the window goes: exactly once.
     void removeIcon();
     void iconAction(IconAction action);
-    Form2& menuWindow();
 
     short currentIcon_ = 0;
     bool chosenIconShown_ = false;
@@ -100,7 +97,7 @@ private:
     bool grayShown_ = false;
     std::string shownTip_;
     UINT taskbarCreated_ = 0;
-    std::unique_ptr<Form2> form2_;
+    PopupMenu menu_{*this};
 };
 
 }  // namespace tray

@@ -178,11 +178,11 @@ TEST_F(Failures, AHandlerThatThrowsIsToldToTheUserOnceInABoxOwnedByItsWindow) {
 
 // Key preview runs outside any window procedure, in the message loop itself.
 TEST_F(Failures, AKeyPreviewHandlerThatThrowsIsReportedAndTheLoopGoesOn) {
-    ui::Form form{spec("Preview window")};
+    testing_support::HookedForm form{spec("Preview window")};
     form.create(kControls);
     form.show();
     settle();
-    form.onKeyUp = [](int key) -> int {
+    form.keyUpHook = [](int key) -> int {
         if (key == VK_F7) throw std::runtime_error("key preview failed");
         return key;
     };

@@ -49,8 +49,9 @@ protected:
         form.show();
         settle();
     }
-    Form form{FormSpec{.caption = "Layer test", .clientWidth = 4065, .clientHeight = 2205, .keyPreview = true,
-                       .placement = Placement::At, .left = 600, .top = 600}};
+    testing_support::HookedForm form{FormSpec{.caption = "Layer test", .clientWidth = 4065, .clientHeight = 2205,
+                                              .keyPreview = true, .placement = Placement::At, .left = 600,
+                                              .top = 600}};
 };
 
 RECT clientRectOnScreen(HWND w) {
@@ -223,7 +224,7 @@ TEST_F(FormTest, UserClicksRunTheSameHandlers) {
 TEST_F(FormTest, KeyPreviewSeesReleasesFirstAndCanSwallowThem) {
     std::vector<int> seen;
     int controlSaw = -1;
-    form.onKeyUp = [&](int key) {
+    form.keyUpHook = [&](int key) {
         seen.push_back(key);
         return key == VK_F2 ? 0 : key;
     };
@@ -314,7 +315,7 @@ TEST_F(FormTest, TimersTickOnlyWhileEnabled) {
 TEST_F(FormTest, UnloadCanBeRefused) {
     bool refuse = true;
     int asked = 0;
-    form.onUnload = [&] {
+    form.cancelUnloadHook = [&] {
         ++asked;
         return refuse;
     };

@@ -137,4 +137,16 @@ std::vector<std::array<LONG, 4>> layoutOf(HWND form);
 int harnessDpi();
 constexpr int kHighDpi = 144;
 
+// A bare form whose key handler and close refusal a test sets as it goes.
+class HookedForm : public ui::Form {
+public:
+    using ui::Form::Form;
+    std::function<int(int key)> keyUpHook;
+    std::function<bool()> cancelUnloadHook;
+
+protected:
+    int keyUp(int key) override { return keyUpHook ? keyUpHook(key) : key; }
+    bool cancelUnload() override { return cancelUnloadHook && cancelUnloadHook(); }
+};
+
 }  // namespace testing_support

@@ -75,7 +75,7 @@ TEST_F(MainWindow, StartAddsTheIconAndHidesTheWindow) {
     EXPECT_EQ(ctl(Form1::txtTip).text(), "This is the tooltip");
     EXPECT_EQ(form->Timer1().interval(), 1000u);
     EXPECT_TRUE(form->Timer1().enabled());
-    EXPECT_EQ(form->form2(), nullptr) << "the menu's window waits for the first opening";
+    EXPECT_EQ(form->menu().form2(), nullptr) << "the menu's window waits for the first opening";
     EXPECT_TRUE(popups.empty());
     EXPECT_TRUE(exits.empty());
 }

@@ -54,9 +54,9 @@ protected:
 
 TEST_F(PopupMenu, TheFirstReleaseCreatesTheHiddenOwnerWhichStaysHidden) {
     start();
-    ASSERT_EQ(form->form2(), nullptr);
+    ASSERT_EQ(form->menu().form2(), nullptr);
     notifyFromShell(WM_RBUTTONUP);
-    ASSERT_NE(form->form2(), nullptr);
+    ASSERT_NE(form->menu().form2(), nullptr);
     HWND owner = form2Window();
     ASSERT_TRUE(IsWindow(owner));
     EXPECT_FALSE(IsWindowVisible(owner));
@@ -86,7 +86,7 @@ TEST_F(PopupMenu, TheFirstReleaseCreatesTheHiddenOwnerWhichStaysHidden) {
 
 TEST_F(PopupMenu, TheMenuBarComesFromTheResourcesWithItsItemsInOrder) {
     start();
-    form->popupMenuAt(nullptr);
+    form->menu().popupMenuAt(nullptr);
     HWND owner = form2Window();
     HMENU bar = GetMenu(owner);
     ASSERT_NE(bar, nullptr);
@@ -164,7 +164,7 @@ TEST_F(PopupMenu, TheMenuOwnerTakesTheForegroundBeforeTheMenuAndGetsAMessageAfte
          w = FindWindowExA(nullptr, w, "Shell_TrayWnd", nullptr))
         if (GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId()) mine = w;
     ASSERT_NE(mine, nullptr);
-    form->popupMenuAt(mine);
+    form->menu().popupMenuAt(mine);
     ASSERT_EQ(popups.size(), 1u);
     // Only the foreground window's menu takes the keys, Esc among them.
     ASSERT_EQ(foregrounds, std::vector<HWND>{form2Window()});
@@ -174,7 +174,7 @@ TEST_F(PopupMenu, TheMenuOwnerTakesTheForegroundBeforeTheMenuAndGetsAMessageAfte
     EXPECT_TRUE(PeekMessageA(&m, form2Window(), WM_NULL, WM_NULL, PM_REMOVE)) << "no WM_NULL after the menu";
     // Without a taskbar, the same.
     foregrounds.clear();
-    form->popupMenuAt(nullptr);
+    form->menu().popupMenuAt(nullptr);
     EXPECT_EQ(foregrounds, std::vector<HWND>{form2Window()});
     EXPECT_TRUE(PeekMessageA(&m, form2Window(), WM_NULL, WM_NULL, PM_REMOVE));
 }
@@ -185,7 +185,7 @@ TEST_F(PopupMenu, TheMenuOwnerTakesTheForegroundBeforeTheMenuAndGetsAMessageAfte
 TEST_F(PopupMenu, WithoutATaskbarTheMenuOpensAtThePointer) {
     start();
     testing_support::moveCursor(300, 200);
-    form->popupMenuAt(nullptr);
+    form->menu().popupMenuAt(nullptr);
     ASSERT_EQ(popups.size(), 1u);
     const auto& p = popups[0];
     EXPECT_EQ(p.menu, popupOf(form2Window()));
@@ -229,7 +229,7 @@ TEST_F(PopupMenu, AMenuClosedFromTheKeyboardGivesTheKeyboardBackToTheIcon) {
         SCOPED_TRACE(c.label);
         seen = c.seen;
         calls.clear();
-        form->popupMenuAt(nullptr);
+        form->menu().popupMenuAt(nullptr);
         if (c.focusBack) {
             ASSERT_EQ(calls.size(), 1u);
             expectCall(calls[0], NIM_SETFOCUS, picture(), {.flags = 0});
@@ -242,13 +242,13 @@ TEST_F(PopupMenu, AMenuClosedFromTheKeyboardGivesTheKeyboardBackToTheIcon) {
     calls.clear();
     MSG key{form2Window(), WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
     CallMsgFilterA(&key, MSGF_MENU);
-    form->popupMenuAt(nullptr);
+    form->menu().popupMenuAt(nullptr);
     EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(PopupMenu, OpenShowsTheMainWindowAndLeavesItShown) {
     start();
-    form->popupMenuAt(nullptr);
+    form->menu().popupMenuAt(nullptr);
     choose(IDM_OPEN);
     EXPECT_TRUE(form->visible());
     choose(IDM_OPEN);
@@ -259,7 +259,7 @@ TEST_F(PopupMenu, OpenShowsTheMainWindowAndLeavesItShown) {
 
 TEST_F(PopupMenu, TheThreeOptionsShowTheSameMessage) {
     start();
-    form->popupMenuAt(nullptr);
+    form->menu().popupMenuAt(nullptr);
     for (int id : {IDM_OPT1, IDM_OPT2, IDM_OPT3}) choose(id);
     ASSERT_EQ(boxes.size(), 3u);
     for (const auto& box : boxes) {
@@ -274,7 +274,7 @@ TEST_F(PopupMenu, TheThreeOptionsShowTheSameMessage) {
 
 TEST_F(PopupMenu, RemoveDeletesTheIconAndEndsLikeUnload) {
     start();
-    form->popupMenuAt(nullptr);
+    form->menu().popupMenuAt(nullptr);
     HWND owner = picture();
     calls.clear();
     choose(IDM_REMOVE);
@@ -287,7 +287,7 @@ TEST_F(PopupMenu, RemoveDeletesTheIconAndEndsLikeUnload) {
 
 TEST_F(PopupMenu, ClosingTheMenuWithoutAChoiceRunsNothing) {
     start();
-    form->popupMenuAt(nullptr);
+    form->menu().popupMenuAt(nullptr);
     calls.clear();
     // What a menu closed by Esc or a click elsewhere leaves: no command at all;
     // a command id the menu does not have is ignored as well.
@@ -302,8 +302,8 @@ TEST_F(PopupMenu, ClosingTheMenuWithoutAChoiceRunsNothing) {
 TEST_F(PopupMenu, TheHiddenOwnerFollowsTheDpiOfItsMonitor) {
     start();
     notifyFromShell(WM_RBUTTONUP);
-    ASSERT_NE(form->form2(), nullptr);
-    const ui::Form& owner = *form->form2();
+    ASSERT_NE(form->menu().form2(), nullptr);
+    const ui::Form& owner = *form->menu().form2();
     const HMENU menu = GetMenu(owner.hwnd());
     const auto before = testing_support::layoutOf(owner.hwnd());
     for (const int dpi : {testing_support::kHighDpi, testing_support::harnessDpi()}) {

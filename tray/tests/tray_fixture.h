@@ -6,7 +6,7 @@
 
 #include "effects.h"
 #include "form1.h"
-#include "form2.h"
+#include "popup_menu.h"
 #include "test_support.h"
 #include "tray_icon.h"
 
@@ -135,7 +135,7 @@ protected:
     }
 
     HWND picture() const { return form->control(tray::Form1::Picture1).hwnd(); }
-    HWND form2Window() const { return form->form2() ? form->form2()->hwnd() : nullptr; }
+    HWND form2Window() const { return form->menu().form2() ? form->menu().form2()->hwnd() : nullptr; }
 
     // A notification as the shell sends it: posted to the picture box's window.
     void notifyFromShell(LPARAM mouseMessage) {

@@ -1,0 +1,102 @@
+#include "popup_menu.h"
+
+#include "effects.h"
+#include "resource.h"
+
+namespace tray {
+
+namespace {
+ui::FormSpec formSpec() {
+    return ui::FormSpec{.caption = "Form2",
+                        .clientWidth = 2835,
+                        .clientHeight = 1875,
+                        .menuResource = IDR_FORM2_MENU,
+                        .placement = ui::Placement::At,
+                        .left = 3495,
+                        .top = 4275};
+}
+}  // namespace
+
+Form2::Form2(MenuHost& host) : ui::Form(formSpec()), host_(host) {}
+
+void Form2::Load() { create(std::span<const ui::ControlSpec>{}); }
+
+void Form2::menuCommand(int id) {
+    switch (id) {
+    case IDM_OPEN:
+        mOpen_Click();
+        break;
+    case IDM_OPT1:
+        mOpt1_Click();
+        break;
+    case IDM_OPT2:
+        mOpt2_Click();
+        break;
+    case IDM_OPT3:
+        mOpt3_Click();
+        break;
+    case IDM_REMOVE:
+        mRemove_Click();
+        break;
+    default:
+        break;
+    }
+}
+
+void Form2::mOpen_Click() { host_.showFromMenu(); }
+void Form2::mOpt1_Click() { GeneralMessage(); }
+void Form2::mOpt2_Click() { GeneralMessage(); }
+void Form2::mOpt3_Click() { GeneralMessage(); }
+
+void Form2::GeneralMessage() { effects::current().messageBox(hwnd(), kMessage, kTitle, MB_OK); }
+
+void Form2::mRemove_Click() { host_.removeFromMenu(); }
+
+Form2& PopupMenu::menuWindow() {
+    if (!form2_ || !form2_->created()) {
+        form2_ = std::make_unique<Form2>(host_);
+        form2_->Load();
+    }
+    return *form2_;
+}
+
+void PopupMenu::MyPopupmenu() { popupMenuAt(FindWindowA("Shell_TrayWnd", nullptr)); }
+
+void PopupMenu::popupMenuAt(HWND taskbar) {
+    Form2& owner = menuWindow();
+    HMENU popup = GetSubMenu(GetMenu(owner.hwnd()), 0);
+    UINT flags = TPM_RIGHTALIGN;
+    POINT at{};
+    TPMPARAMS beside{};
+    beside.cbSize = sizeof beside;
+    if (taskbar) {
+        RECT r{};
+        GetWindowRect(taskbar, &r);
+        // The menu never covers the taskbar: above a bottom one, beside a side one.
+        beside.rcExclude = r;
+        at = {r.right, r.bottom};
+    } else {
+        // No taskbar window to anchor to (another shell, or none yet): where
+        // the user is, like any context menu, rather than a corner of nothing.
+        GetCursorPos(&at);
+        flags |= TPM_BOTTOMALIGN;
+    }
+    // A notification icon's menu takes the keyboard, and closes on Esc or a
+    // click elsewhere, only while its owner is the foreground window; the
+    // message after it lets the menu close properly when the user clicks away.
+    effects::current().setForegroundWindow(owner.hwnd());
+    // The command, if any, is posted to the owner and runs after the menu has
+    // closed. The program's end, should it come meanwhile, closes the menu; a
+    // menu closed from the keyboard hands the keyboard back to its icon, as
+    // notification icons do.
+    bool closedByKey = false;
+    {
+        ui::MenuLoopWatch watch;
+        effects::current().trackPopupMenuEx(popup, flags, at.x, at.y, owner.hwnd(), taskbar ? &beside : nullptr);
+        closedByKey = watch.lastWasKey();
+    }
+    PostMessageA(owner.hwnd(), WM_NULL, 0, 0);
+    if (closedByKey) host_.keyboardBackToIcon();
+}
+
+}  // namespace tray
