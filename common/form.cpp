@@ -372,10 +372,8 @@ LRESULT Form::handle(UINT msg, WPARAM wp, LPARAM lp) {
         return 1;
     }
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd_, &ps);
-        paintShapes(dc);
-        EndPaint(hwnd_, &ps);
+        const util::PaintDC dc(hwnd_);
+        paintShapes(dc.get());
         return 0;
     }
     case WM_CTLCOLORSTATIC:

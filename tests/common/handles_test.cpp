@@ -59,3 +59,65 @@ TEST(UniqueIcon, DestroysWhatItOwns) {
     }
     EXPECT_FALSE(DestroyIcon(raw));
 }
+
+TEST(UniqueKernelHandle, HoldsNothingForEitherInvalidValue) {
+    // One rule for every kind: null is never held, nor the kind's own invalid value.
+    for (HANDLE invalid : {HANDLE{}, INVALID_HANDLE_VALUE}) {
+        util::UniqueKernelHandle h(invalid);
+        EXPECT_FALSE(h);
+        EXPECT_EQ(h.get(), nullptr);
+        util::UniqueKernelHandle put;
+        *put.put() = invalid;
+        EXPECT_FALSE(put);
+    }
+    HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(event, nullptr);
+    {
+        util::UniqueKernelHandle h(event);
+        EXPECT_TRUE(h);
+        h.reset(INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(h);
+        EXPECT_EQ(h.get(), nullptr);
+    }
+    SetLastError(0);
+    EXPECT_FALSE(SetEvent(event)) << "the event must be closed";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+namespace {
+// The DC of the last WM_PAINT and whether it was still valid for drawing
+// while the owner was alive; painted through the owner alone.
+HDC g_paintDc = nullptr;
+bool g_paintDcDrew = false;
+LRESULT CALLBACK paintProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_PAINT) {
+        const util::PaintDC dc(w);
+        g_paintDc = dc.get();
+        RECT r{0, 0, 1, 1};
+        g_paintDcDrew = dc && FillRect(dc.get(), &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))) &&
+                        dc.dirty().right > dc.dirty().left;
+        return 0;
+    }
+    return DefWindowProcA(w, msg, wp, lp);
+}
+}  // namespace
+
+TEST(PaintDC, EndsThePaintItBegan) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = paintProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "handles_test_paint";
+    RegisterClassA(&wc);
+    HWND w = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30, nullptr, nullptr,
+                             wc.hInstance, nullptr);
+    ASSERT_NE(w, nullptr);
+    InvalidateRect(w, nullptr, FALSE);
+    UpdateWindow(w);
+    EXPECT_NE(g_paintDc, nullptr);
+    EXPECT_TRUE(g_paintDcDrew);
+    EXPECT_FALSE(GetUpdateRect(w, nullptr, FALSE)) << "nothing is left to paint";
+    // EndPaint gave the common DC back: it can be released no more.
+    EXPECT_EQ(ReleaseDC(w, g_paintDc), 0);
+    DestroyWindow(w);
+    UnregisterClassA(wc.lpszClassName, wc.hInstance);
+}
