@@ -108,14 +108,14 @@ std::optional<std::string> keyValueText(DWORD type, std::span<const BYTE> data) 
 
 bool FrmAbout::GetKeyValue(HKEY KeyRoot, const std::string& KeyName, const std::string& SubKeyRef,
                            std::string& KeyVal, const util::RegistryApi& api) {
-    util::UniqueKey key(api, KeyRoot);
-    if (api.openKey(KeyRoot, KeyName.c_str(), 0, kKeyAccess, key.put()) != ERROR_SUCCESS) {
+    const util::OpenedKey key = util::openKey(KeyRoot, KeyName.c_str(), kKeyAccess, api);
+    if (key.status != ERROR_SUCCESS) {
         KeyVal.clear();
         return false;
     }
     // A value of any type, in a buffer of at most 1024 bytes: a longer one is not read.
     const auto upToBuffer = [](DWORD, DWORD size) -> std::optional<DWORD> { return std::min(size, kValueBufferSize); };
-    const util::ValueRead v = util::readValue(key.get(), SubKeyRef.c_str(), upToBuffer, 0, api);
+    const util::ValueRead v = util::readValue(key.key.get(), SubKeyRef.c_str(), upToBuffer, 0, api);
     if (v.status != ERROR_SUCCESS) {
         KeyVal.clear();
         return false;

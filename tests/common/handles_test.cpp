@@ -121,3 +121,28 @@ TEST(PaintDC, EndsThePaintItBegan) {
     DestroyWindow(w);
     UnregisterClassA(wc.lpszClassName, wc.hInstance);
 }
+
+TEST(OpenedKey, IsAnOwnerOrTheError) {
+    const char* path = "Software\\utilities_handles_test";
+    RegDeleteKeyA(HKEY_CURRENT_USER, path);
+    {
+        const util::OpenedKey missing = util::openKey(HKEY_CURRENT_USER, path, KEY_QUERY_VALUE);
+        EXPECT_EQ(missing.status, ERROR_FILE_NOT_FOUND);
+        EXPECT_FALSE(missing);
+        EXPECT_EQ(missing.key.get(), nullptr);
+
+        const util::OpenedKey created = util::createKey(HKEY_CURRENT_USER, path, KEY_SET_VALUE);
+        ASSERT_TRUE(created);
+        EXPECT_EQ(created.disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
+        const util::OpenedKey again = util::createKey(HKEY_CURRENT_USER, path, KEY_SET_VALUE);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again.disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
+        const util::OpenedKey opened = util::openKey(HKEY_CURRENT_USER, path, KEY_QUERY_VALUE);
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(opened.status, ERROR_SUCCESS);
+    }
+    // Every owner closed its key: the key can be deleted, and the root still works.
+    EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, path), ERROR_SUCCESS);
+    const util::OpenedKey root = util::openKey(HKEY_CURRENT_USER, "", KEY_QUERY_VALUE);
+    EXPECT_TRUE(root);
+}
