@@ -26,6 +26,7 @@ using picker::FrmAbout;
 using picker::FrmMain;
 using testing_support::click;
 using testing_support::pressKey;
+using testing_support::pumpFor;
 using testing_support::ScratchKey;
 using testing_support::settle;
 
@@ -341,7 +342,7 @@ TEST_F(AboutWindow, FocusAndSelectionHoldInTheTextWhileSamplingAfterItCloses) {
     click(a.control(FrmAbout::cmdOK).hwnd());
     ASSERT_FALSE(aboutOpen());
     EXPECT_TRUE(testing_support::pumpUntil([&] { return GetFocus() == box; }, 1000)) << "within a tick or two";
-    settle(300);
+    pumpFor(300);  // more ticks, none of which may move the focus
     EXPECT_EQ(GetActiveWindow(), main->hwnd());
     EXPECT_EQ(GetFocus(), box);
     DWORD start = 99, end = 99;

@@ -21,6 +21,7 @@ using picker::FrmMain;
 using picker::programFolder;
 using testing_support::click;
 using testing_support::pressKey;
+using testing_support::pumpFor;
 using testing_support::ScratchKey;
 using testing_support::settle;
 
@@ -201,7 +202,7 @@ TEST_F(Help, SamplingLeavesTheKeyboardWithTheHelpWindow) {
     ASSERT_NE(help, nullptr);
     form->control(FrmMain::Picture1).setBackColor(0x123456);
     EXPECT_TRUE(testing_support::pumpUntil([&] { return form->currentColor() != 0x123456; }, 3000)) << "sampling goes on";
-    settle(300);
+    pumpFor(300);  // more ticks, none of which may activate the main window
     EXPECT_EQ(GetActiveWindow(), help->hwnd()) << "a tick never activates the main window";
     EXPECT_EQ(GetFocus(), help->viewer());
 

@@ -17,6 +17,7 @@
 using picker::FrmMain;
 using testing_support::click;
 using testing_support::pressKey;
+using testing_support::pumpFor;
 using testing_support::ScratchKey;
 using testing_support::settle;
 
@@ -329,7 +330,13 @@ public:
                                x, y, 120, 120, nullptr, nullptr, wc.hInstance, nullptr);
         ShowWindow(wnd_, SW_SHOWNOACTIVATE);
         UpdateWindow(wnd_);
-        settle(100);
+        // Shown once the screen itself has the colour at the patch's middle.
+        testing_support::pumpUntil(
+            [&] {
+                const util::WindowDC dc = util::WindowDC::ofWindow(GetDesktopWindow());
+                return GetPixel(dc.get(), x + 60, y + 60) == colour;
+            },
+            3000);
     }
     ~Patch() {
         DestroyWindow(wnd_);
@@ -405,7 +412,7 @@ TEST_F(MainWindow, SamplingFollowsThePixelUnderThePointer) {
     // Switched off, the swatch stays whatever the pointer goes over.
     pressKey(VK_F2, form->control(FrmMain::Text1).hwnd());
     testing_support::moveCursor(5, 5);
-    settle(300);
+    pumpFor(300);  // ticks that, switched off, must not come
     EXPECT_EQ(form->currentColor(), 0x336699);
 }
 
@@ -696,10 +703,10 @@ TEST_F(MainWindow, TicksThatFindTheColourUnchangedTouchNothing) {
     testing_support::moveCursor(760, 560);
     pressKey(VK_F2, box);
     ASSERT_TRUE(testing_support::pumpUntil([&] { return form->currentColor() == 0x336699; }, 3000));
-    settle(150);  // the change itself is painted
+    pumpFor(150);  // the change itself is painted
 
     MessageCounter counter{form->hwnd(), box, swatch};
-    settle(600);
+    pumpFor(600);  // a few ticks over an unchanging colour, counted
     const WPARAM sampling = FrmMain::kSamplingTimer;
     ASSERT_GE(counter.count(form->hwnd(), WM_TIMER, sampling), 3) << "the ticks must have run";
     const struct {

@@ -12,6 +12,7 @@
 using namespace ui;
 using testing_support::click;
 using testing_support::pressKey;
+using testing_support::pumpFor;
 using testing_support::settle;
 
 namespace {
@@ -292,14 +293,14 @@ TEST_F(FormTest, TimersTickOnlyWhileEnabled) {
     int ticks = 0;
     Timer& t = form.addTimer(1, 20, false);
     t.onTick = [&] { ++ticks; };
-    settle(120);
+    pumpFor(120);  // long enough for ticks that must not come
     EXPECT_EQ(ticks, 0);
     t.setEnabled(true);
     EXPECT_TRUE(testing_support::pumpUntil([&] { return ticks >= 2; }, 2000));
     t.setEnabled(false);
-    settle(30);
+    pumpFor(30);
     const int after = ticks;
-    settle(120);
+    pumpFor(120);  // long enough for ticks that must not come
     EXPECT_EQ(ticks, after);
 }
 

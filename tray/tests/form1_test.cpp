@@ -14,6 +14,7 @@ using tray_test::expectCall;
 using tray_test::tipField;
 using tray_test::TrayTest;
 using testing_support::click;
+using testing_support::pumpFor;
 using testing_support::settle;
 
 namespace {
@@ -419,13 +420,13 @@ TEST_F(MainWindow, ALeftClickWaitsForTheDoubleClickTimeAndADoubleClickOpensNoMen
     notifyFromShell(WM_LBUTTONUP);
     EXPECT_TRUE(popups.empty()) << "the menu would be under the second click of a double-click";
     EXPECT_TRUE(testing_support::pumpUntil([&] { return !popups.empty(); }, wait + 1000));
-    settle(wait);
+    pumpFor(wait);  // a second menu must not follow
     EXPECT_EQ(popups.size(), 1u);
 
     // A double-click as the shell reports it: the window, and no menu at all.
     popups.clear();
     for (LPARAM m : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) notifyFromShell(m);
-    settle(wait + 300);
+    pumpFor(wait + 300);  // past the double-click time: no menu may come
     EXPECT_TRUE(popups.empty());
     EXPECT_TRUE(form->visible());
     EXPECT_TRUE(exits.empty());
