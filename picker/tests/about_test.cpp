@@ -9,6 +9,7 @@
 #include "resource.h"
 #include "system_calls.h"
 #include "test_support.h"
+#include "util_version.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +151,7 @@ TEST_F(AboutWindow, ShowsTitleAndVersionCentredAndTopmostAboveTheDisabledMainWin
     FrmAbout& a = open();
     EXPECT_EQ(a.caption(), "About Ravlin");
     EXPECT_EQ(a.control(FrmAbout::lblTitle).text(), "Ravlin");
-    EXPECT_EQ(a.control(FrmAbout::lblVersion).text(), "Version 1.0.25");
+    EXPECT_EQ(a.control(FrmAbout::lblVersion).text(), "Version " UTIL_VERSION_SHORT);
     EXPECT_EQ(a.control(FrmAbout::Label1).text(), FrmAbout::kWebAddress);
     EXPECT_EQ(a.control(FrmAbout::cmdOK).text(), "OK");
     EXPECT_EQ(a.control(FrmAbout::cmdSysInfo).text(), "&System Info...");
@@ -158,8 +159,8 @@ TEST_F(AboutWindow, ShowsTitleAndVersionCentredAndTopmostAboveTheDisabledMainWin
 
     RECT client{};
     GetClientRect(a.hwnd(), &client);
-    EXPECT_EQ(client.right, ui::toPixelsX(FrmAbout::kClientWidth));
-    EXPECT_EQ(client.bottom, ui::toPixelsY(FrmAbout::kClientHeight));
+    EXPECT_EQ(client.right, testing_support::screenPixels(FrmAbout::kClientWidth));
+    EXPECT_EQ(client.bottom, testing_support::screenPixels(FrmAbout::kClientHeight));
     const RECT r = windowRect(a.hwnd());
     RECT area{};  // the work area of the main window's monitor, the only one here
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
@@ -208,15 +209,15 @@ TEST_F(AboutWindow, ControlsSitAtTheirTwipsGeometry) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
         const RECT r = windowRect(a.control(row.id).hwnd());
-        EXPECT_EQ(r.left - client.left, ui::toPixelsX(row.left));
-        EXPECT_EQ(r.top - client.top, ui::toPixelsY(row.top));
-        EXPECT_EQ(r.right - r.left, ui::toPixelsX(row.width));
-        EXPECT_EQ(r.bottom - r.top, ui::toPixelsY(row.height));
+        EXPECT_EQ(r.left - client.left, testing_support::screenPixels(row.left));
+        EXPECT_EQ(r.top - client.top, testing_support::screenPixels(row.top));
+        EXPECT_EQ(r.right - r.left, testing_support::screenPixels(row.width));
+        EXPECT_EQ(r.bottom - r.top, testing_support::screenPixels(row.height));
     }
     // The icon's box takes the size of its picture.
     const RECT pic = windowRect(a.control(FrmAbout::picIcon).hwnd());
-    EXPECT_EQ(pic.left - client.left, ui::toPixelsX(240));
-    EXPECT_EQ(pic.top - client.top, ui::toPixelsY(240));
+    EXPECT_EQ(pic.left - client.left, testing_support::screenPixels(240));
+    EXPECT_EQ(pic.top - client.top, testing_support::screenPixels(240));
     ICONINFO info{};
     ASSERT_TRUE(GetIconInfo(a.control(FrmAbout::picIcon).icon(), &info));
     BITMAP bm{};
@@ -240,8 +241,8 @@ TEST_F(AboutWindow, TheEtchedLineIsDrawnAcrossTheWindow) {
     UpdateWindow(a.hwnd());
     settle();
     util::WindowDC dc = util::WindowDC::ofClient(a.hwnd());
-    const int x = ui::toPixelsX(2800);
-    const int grey = ui::toPixelsY(2445);
+    const int x = testing_support::screenPixels(2800);
+    const int grey = testing_support::screenPixels(2445);
     EXPECT_EQ(GetPixel(dc.get(), x, grey), 0x808080u);
     // The white half lies just below the grey one, whichever way the two
     // pixel rows of its pen fall.
@@ -530,8 +531,8 @@ TEST_F(AboutWindow, FollowsTheDpiOfItsMonitor) {
         const RECT r = windowRect(pic.hwnd());
         POINT origin{0, 0};
         ClientToScreen(a.hwnd(), &origin);
-        EXPECT_EQ(r.left - origin.x, ui::toPixels(240, dpi));
-        EXPECT_EQ(r.top - origin.y, ui::toPixels(240, dpi));
+        EXPECT_EQ(r.left - origin.x, testing_support::pixelsAt(240, dpi));
+        EXPECT_EQ(r.top - origin.y, testing_support::pixelsAt(240, dpi));
         EXPECT_EQ(r.right - r.left, ui::metricAt(SM_CXICON, dpi)) << "the picture box keeps the size of its picture";
         EXPECT_EQ(pictureWidth(pic.icon()), ui::metricAt(SM_CXICON, dpi));
         const auto big = reinterpret_cast<HICON>(SendMessageA(a.hwnd(), WM_GETICON, ICON_BIG, 0));
@@ -553,13 +554,14 @@ TEST_F(AboutWindow, FollowsTheDpiOfItsMonitor) {
 TEST(ProgramVersion, ComesFromTheVersionResourceOfTheProgramsOwnFile) {
     const auto own = picker::fileVersion(util::modulePath());
     ASSERT_TRUE(own.has_value());
-    EXPECT_EQ(*own, (picker::VersionNumbers{1, 0, 25}));
-    EXPECT_EQ(picker::versionText(*own), "1.0.25");
+    // The build's own version, as CMakeLists.txt's project() gives it.
+    EXPECT_EQ(*own, (picker::VersionNumbers{UTIL_VERSION_MAJOR, UTIL_VERSION_MINOR, UTIL_VERSION_PATCH}));
+    EXPECT_EQ(picker::versionText(*own), UTIL_VERSION_SHORT);
 
-    const fs::path plain = fs::temp_directory_path() / "ravlin-about-no-version.txt";
+    const testing_support::TempFolder temp("ravlin-about");
+    const std::string plain = temp.file("no-version.txt");
     std::ofstream(plain) << "no version here";
-    EXPECT_FALSE(picker::fileVersion(plain.string()).has_value());
-    fs::remove(plain);
+    EXPECT_FALSE(picker::fileVersion(plain).has_value());
     EXPECT_FALSE(picker::fileVersion("C:\\no\\such\\program.exe").has_value());
 }
 
@@ -709,25 +711,6 @@ namespace {
 constexpr const char* kMsinfo = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
 constexpr const char* kLocation = "SOFTWARE\\Microsoft\\Shared Tools Location";
 
-// A folder of the test's own under %TEMP%.
-class TempFolder {
-public:
-    TempFolder() : path_(fs::temp_directory_path() / ("ravlin-about-" + std::to_string(GetCurrentProcessId()))) {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        for (const auto& e : fs::directory_iterator(path_))
-            SetFileAttributesA(e.path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    std::string path() const { return path_.string(); }
-
-private:
-    fs::path path_;
-};
-
 enum class Tool { None, File, Hidden, System, ReadOnly, Folder };
 
 struct SysInfoCase {
@@ -836,7 +819,7 @@ protected:
     }
 
     ScratchKey root{"ravlin-about-sysinfo"};
-    TempFolder folder;
+    testing_support::TempFolder folder{"ravlin-about"};
     Recording rec;
     ui::Form opener{ui::FormSpec{.caption = "about test opener"}};
 };

@@ -2,7 +2,8 @@
 # The real ravlin.exe under Wine with real X input: the About button opens the
 # About window over a disabled main window; OK, Esc and the close box each
 # close it again and leave the main window usable.
-# Usage: e2e_about.sh <ravlin.exe> <winprobe.exe> [screenshot.png]
+# Usage: e2e_about.sh <ravlin.exe> <winprobe.exe> [screenshot.png]; UTIL_VERSION
+# holds the version the build gave the program.
 exe=$1 PROBE=$2 shot=${3:-}
 . "$(dirname "$0")/../../tests/wine/e2e_lib.sh"
 
@@ -40,7 +41,7 @@ closed() {  # <how>
 }
 
 open_about
-check_eq "version line" "Version 1.0.25" "$(probe text "$about" $version)"
+check_eq "version line" "Version ${UTIL_VERSION:?the build's version}" "$(probe text "$about" $version)"
 check_eq "link" "https://www.example.org/ravlin/" "$(probe text "$about" $link)"
 [ -n "$shot" ] && screenshot "$shot"
 click_in "$about" $ok 10 10

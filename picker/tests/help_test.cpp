@@ -137,9 +137,8 @@ TEST_F(Help, ContentsEntriesLeadToTheirTopics) {
 }
 
 TEST_F(Help, EscClosesItAndItReadsTheFileAgainOnEveryOpening) {
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
-    const std::string file = std::string(temp) + "ravlin-help-test.hlp";
+    const testing_support::TempFolder temp("ravlin-help");
+    const std::string file = temp.file("ravlin-help-test.hlp");
     auto write = [&](const char* words) {
         std::ofstream(file, std::ios::binary) << "{\\rtf1\\ansi Test Help\\par Contents\\par One\\par\\par One\\par "
                                               << words << "\\par}";
@@ -157,16 +156,14 @@ TEST_F(Help, EscClosesItAndItReadsTheFileAgainOnEveryOpening) {
     ASSERT_NE(picker::OpenHelpWindow(), nullptr);
     EXPECT_NE(picker::OpenHelpWindow()->text().find("second words"), std::string::npos);
     picker::CloseHelpWindow();
-    DeleteFileA(file.c_str());
 }
 
 TEST_F(Help, AMissingOrUnreadableFileIsNamedAndTheProgramCarriesOn) {
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
-    const std::string notRtf = std::string(temp) + "ravlin-help-plain.hlp";
+    const testing_support::TempFolder temp("ravlin-help");
+    const std::string notRtf = temp.file("ravlin-help-plain.hlp");
     std::ofstream(notRtf, std::ios::binary) << "just words";
     const std::string missing = programFolder() + "\\no-such-help.hlp";
-    for (const std::string& file : {missing, notRtf, std::string(temp)}) {
+    for (const std::string& file : {missing, notRtf, temp.path() + "\\"}) {
         SCOPED_TRACE(file);
         messages.clear();
         picker::ShowHelp(form->hwnd(), file);
@@ -177,7 +174,6 @@ TEST_F(Help, AMissingOrUnreadableFileIsNamedAndTheProgramCarriesOn) {
         EXPECT_EQ(messages[0].type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
         EXPECT_EQ(messages[0].owner, form->hwnd());
     }
-    DeleteFileA(notRtf.c_str());
     pressKey(VK_F2, form->control(FrmMain::Text1).hwnd());
     EXPECT_TRUE(form->Timer1().enabled());
     EXPECT_TRUE(form->enabled());
@@ -245,8 +241,8 @@ TEST_F(Help, FollowsTheDpiOfItsMonitor) {
         RECT client{}, viewer{};
         GetClientRect(help->hwnd(), &client);
         GetClientRect(help->viewer(), &viewer);
-        EXPECT_EQ(client.right, ui::toPixels(6600, dpi));
-        EXPECT_EQ(client.bottom, ui::toPixels(6000, dpi));
+        EXPECT_EQ(client.right, testing_support::pixelsAt(6600, dpi));
+        EXPECT_EQ(client.bottom, testing_support::pixelsAt(6000, dpi));
         GetWindowRect(help->viewer(), &viewer);
         EXPECT_EQ(viewer.right - viewer.left, client.right);
         EXPECT_EQ(viewer.bottom - viewer.top, client.bottom);

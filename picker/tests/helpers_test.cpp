@@ -1,6 +1,7 @@
 #include "effects.h"
 #include "../general_calls.h"
 #include "../system_calls.h"
+#include "test_support.h"
 
 #include <mmsystem.h>
 
@@ -35,25 +36,7 @@ std::string UniqueName(const std::string& prefix) {
 }
 
 // A private folder under %TEMP%, removed with everything in it.
-class TempDir {
-public:
-    TempDir() : path_(fs::temp_directory_path() / UniqueName("ravlin_helpers")) {
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    // Without a trailing backslash.
-    std::string path() const { return path_.string(); }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
+using TempDir = testing_support::TempFolder;
 
 void WriteTextFile(const std::string& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary);
@@ -460,7 +443,7 @@ TEST_P(MoveFilesRealTest, MovesEveryListedFileIntoTheFolder) {
         // folder (ERROR_CANCELLED), which Windows accepts.
         GTEST_SKIP() << "several files into one folder is not supported by Wine's shell32";
     }
-    TempDir temp;
+    TempDir temp{"ravlin_helpers"};
     const std::string source = temp.file("source");
     const std::string destination = temp.file("destination");
     fs::create_directories(source);
@@ -506,7 +489,7 @@ PIDLIST_ABSOLUTE SpecialFolderList(int csidl) {
 class BrowseFolderTest : public ::testing::TestWithParam<BrowseCase> {};
 
 TEST_P(BrowseFolderTest, AsksForAFileSystemFolderAndReturnsItsPath) {
-    TempDir temp;
+    TempDir temp{"ravlin_helpers"};
     struct Seen {
         int calls = 0;
         HWND owner = nullptr;
@@ -606,7 +589,7 @@ protected:
 
 TEST_P(RunAndWaitRealTest, StartsInTheGivenFolderAndWaitsAtMostTheTimeout) {
     const RunCase& c = GetParam();
-    TempDir temp;
+    TempDir temp{"ravlin_helpers"};
     const std::string marker = temp.file("marker.txt");
 
     const auto start = std::chrono::steady_clock::now();
@@ -636,7 +619,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RunCase>& p) { return p.param.label; });
 
 TEST_F(RunAndWaitRealTest, EmptyFolderMeansTheCallersCurrentFolder) {
-    TempDir temp;
+    TempDir temp{"ravlin_helpers"};
     const std::string marker = temp.file("marker.txt");
     char current[MAX_PATH + 1] = {};
     GetCurrentDirectoryA(MAX_PATH, current);
@@ -798,7 +781,7 @@ struct FileExistsCase {
 class FileExistsTest : public ::testing::TestWithParam<FileExistsCase> {};
 
 TEST_P(FileExistsTest, AnswersWhetherAFileLengthCanBeRead) {
-    TempDir temp;
+    TempDir temp{"ravlin_helpers"};
     WriteTextFile(temp.file("present.txt"), "colour");
     WriteTextFile(temp.file("empty.txt"), "");
     fs::create_directories(temp.file("folder"));
@@ -826,7 +809,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FileExistsCase>& p) { return p.param.label; });
 
 TEST(FileExistsLockedTest, FileHeldOpenWithoutSharingStillExists) {
-    TempDir temp;
+    TempDir temp{"ravlin_helpers"};
     const std::string path = temp.file("locked.txt");
     WriteTextFile(path, "in use");
     const HANDLE held = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,

@@ -86,8 +86,8 @@ protected:
 TEST_F(MainWindow, FirstStartWithAnEmptyStore) {
     start();
     const RECT r = frame();
-    EXPECT_EQ(r.right - r.left, ui::toPixelsX(2580));
-    EXPECT_EQ(r.bottom - r.top, ui::toPixelsY(720));
+    EXPECT_EQ(r.right - r.left, testing_support::screenPixels(2580));
+    EXPECT_EQ(r.bottom - r.top, testing_support::screenPixels(720));
     RECT area{};  // the main monitor's, without the taskbar
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
     EXPECT_NEAR(r.left, area.left + (area.right - area.left - (r.right - r.left)) / 2.0, 1);
@@ -125,10 +125,10 @@ TEST_F(MainWindow, ControlsSitAtTheirTwipsGeometry) {
         SCOPED_TRACE(row.id);
         RECT r{};
         GetWindowRect(form->control(row.id).hwnd(), &r);
-        EXPECT_EQ(r.left - client.left, ui::toPixelsX(row.left));
-        EXPECT_EQ(r.top - client.top, ui::toPixelsY(row.top));
-        EXPECT_EQ(r.right - r.left, ui::toPixelsX(row.width));
-        EXPECT_EQ(r.bottom - r.top, ui::toPixelsY(row.height));
+        EXPECT_EQ(r.left - client.left, testing_support::screenPixels(row.left));
+        EXPECT_EQ(r.top - client.top, testing_support::screenPixels(row.top));
+        EXPECT_EQ(r.right - r.left, testing_support::screenPixels(row.width));
+        EXPECT_EQ(r.bottom - r.top, testing_support::screenPixels(row.height));
     }
     EXPECT_EQ(form->control(FrmMain::optStyle0).text(), "= &&H Style (Programming)");
     EXPECT_EQ(form->control(FrmMain::optStyle0 + 1).text(), "=\"#0000\" Style (HTML)");
@@ -157,8 +157,8 @@ TEST_F(MainWindow, StoredSizeAndStayOnTopApplyAtStart) {
     store.setString("OnTop", "1", "Options");
     start();
     const RECT r = frame();
-    EXPECT_EQ(r.right - r.left, ui::toPixelsX(4185));
-    EXPECT_EQ(r.bottom - r.top, ui::toPixelsY(2610));
+    EXPECT_EQ(r.right - r.left, testing_support::screenPixels(4185));
+    EXPECT_EQ(r.bottom - r.top, testing_support::screenPixels(2610));
     EXPECT_TRUE(topmost());
     EXPECT_TRUE(form->control(FrmMain::Check1).value());
     EXPECT_TRUE(form->control(FrmMain::Check2).value());
@@ -168,7 +168,7 @@ TEST_F(MainWindow, StoredSizeAndStayOnTopApplyAtStart) {
 TEST_F(MainWindow, AStoredPositionOnAMonitorIsKeptAndOneOnNoneOpensWholeOnTheMainMonitor) {
     RECT area{};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
-    const int w = ui::toPixelsX(FrmMain::kCompactWidth), h = ui::toPixelsY(FrmMain::kCompactHeight);
+    const int w = testing_support::screenPixels(FrmMain::kCompactWidth), h = testing_support::screenPixels(FrmMain::kCompactHeight);
     const struct {
         const char* what;
         int left, top;  // pixels
@@ -183,8 +183,8 @@ TEST_F(MainWindow, AStoredPositionOnAMonitorIsKeptAndOneOnNoneOpensWholeOnTheMai
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        store.setString("Top", std::to_string(std::lround(ui::toTwipsY(row.top))), "Options");
-        store.setString("Left", std::to_string(std::lround(ui::toTwipsX(row.left))), "Options");
+        store.setString("Top", std::to_string(std::lround(row.top * 1440.0 / testing_support::harnessDpi())), "Options");
+        store.setString("Left", std::to_string(std::lround(row.left * 1440.0 / testing_support::harnessDpi())), "Options");
         start();
         const RECT r = frame();
         EXPECT_EQ(r.right - r.left, w);
@@ -214,7 +214,7 @@ TEST_F(MainWindow, GarbageInTheStoreNeverLeavesTheWindowUnusable) {
         store.setString(g.key, g.value, "Options");
         start();
         const RECT r = frame();
-        EXPECT_EQ(r.right - r.left, ui::toPixelsX(2580));
+        EXPECT_EQ(r.right - r.left, testing_support::screenPixels(2580));
         EXPECT_GT(r.right, 0);
         EXPECT_LT(r.left, GetSystemMetrics(SM_CXSCREEN));
         EXPECT_GE(selectedStyle(), 0);
@@ -498,15 +498,15 @@ TEST_F(MainWindow, SizeToggleSavesAndAppliesBothSizes) {
     const RECT before = frame();
     click(form->control(FrmMain::Check1).hwnd());
     RECT r = frame();
-    EXPECT_EQ(r.right - r.left, ui::toPixelsX(4185));
-    EXPECT_EQ(r.bottom - r.top, ui::toPixelsY(2610));
+    EXPECT_EQ(r.right - r.left, testing_support::screenPixels(4185));
+    EXPECT_EQ(r.bottom - r.top, testing_support::screenPixels(2610));
     EXPECT_EQ(r.left, before.left);
     EXPECT_EQ(r.top, before.top);
     EXPECT_EQ(store.getString("Window", "Options"), "1");
     click(form->control(FrmMain::Check1).hwnd());
     r = frame();
-    EXPECT_EQ(r.right - r.left, ui::toPixelsX(2580));
-    EXPECT_EQ(r.bottom - r.top, ui::toPixelsY(720));
+    EXPECT_EQ(r.right - r.left, testing_support::screenPixels(2580));
+    EXPECT_EQ(r.bottom - r.top, testing_support::screenPixels(720));
     EXPECT_EQ(store.getString("Window", "Options"), "0");
 }
 
@@ -536,8 +536,8 @@ TEST_F(MainWindow, ClosingSavesTopThenLeftInTwips) {
     PostMessageA(form->hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
     settle();
     EXPECT_FALSE(form->created());
-    EXPECT_EQ(store.getString("Top", "Options"), std::to_string(std::lround(ui::toTwipsY(200))));
-    EXPECT_EQ(store.getString("Left", "Options"), std::to_string(std::lround(ui::toTwipsX(100))));
+    EXPECT_EQ(store.getString("Top", "Options"), std::to_string(std::lround(200 * 1440.0 / testing_support::harnessDpi())));
+    EXPECT_EQ(store.getString("Left", "Options"), std::to_string(std::lround(100 * 1440.0 / testing_support::harnessDpi())));
     EXPECT_TRUE(rec.exits.empty());
 }
 
@@ -561,9 +561,9 @@ TEST_F(MainWindow, FollowsTheDpiOfItsMonitor) {
             settle();
             testing_support::expectLaidOutAt(*form, kRows, dpi, testing_support::ClientSize::OwnSize);
             const RECT r = frame();
-            EXPECT_EQ(r.right - r.left, ui::toPixels(expanded ? FrmMain::kExpandedWidth : FrmMain::kCompactWidth, dpi));
+            EXPECT_EQ(r.right - r.left, testing_support::pixelsAt(expanded ? FrmMain::kExpandedWidth : FrmMain::kCompactWidth, dpi));
             EXPECT_EQ(r.bottom - r.top,
-                      ui::toPixels(expanded ? FrmMain::kExpandedHeight : FrmMain::kCompactHeight, dpi));
+                      testing_support::pixelsAt(expanded ? FrmMain::kExpandedHeight : FrmMain::kCompactHeight, dpi));
             EXPECT_EQ(form->control(FrmMain::Check1).value(), expanded);
             EXPECT_EQ(selectedStyle(), 5);
             EXPECT_EQ(form->currentColor(), 0x336699);
@@ -595,8 +595,8 @@ TEST_F(MainWindow, ADraggedSizeIsKeptAtAnotherDpi) {
         SendMessageA(form->hwnd(), WM_EXITSIZEMOVE, 0, 0);
         testing_support::sendDpiChanged(*form, high);
         const RECT r = frame();
-        EXPECT_EQ(r.right - r.left, c.resize ? 300 * high / base : ui::toPixels(FrmMain::kCompactWidth, high));
-        EXPECT_EQ(r.bottom - r.top, c.resize ? 200 * high / base : ui::toPixels(FrmMain::kCompactHeight, high));
+        EXPECT_EQ(r.right - r.left, c.resize ? 300 * high / base : testing_support::pixelsAt(FrmMain::kCompactWidth, high));
+        EXPECT_EQ(r.bottom - r.top, c.resize ? 200 * high / base : testing_support::pixelsAt(FrmMain::kCompactHeight, high));
         testing_support::sendDpiChanged(*form, base);
         EXPECT_EQ(frame().right - frame().left, c.resize ? 300 : was.right - was.left);
         EXPECT_EQ(frame().bottom - frame().top, c.resize ? 200 : was.bottom - was.top);
@@ -617,8 +617,8 @@ TEST_F(MainWindow, ARestoredWindowHasItsSizeForTheDpiItChangedToWhileMinimisedOr
         ShowWindow(form->hwnd(), SW_RESTORE);
         settle();
         const RECT r = frame();
-        EXPECT_EQ(r.right - r.left, ui::toPixels(FrmMain::kCompactWidth, high));
-        EXPECT_EQ(r.bottom - r.top, ui::toPixels(FrmMain::kCompactHeight, high));
+        EXPECT_EQ(r.right - r.left, testing_support::pixelsAt(FrmMain::kCompactWidth, high));
+        EXPECT_EQ(r.bottom - r.top, testing_support::pixelsAt(FrmMain::kCompactHeight, high));
         testing_support::expectLaidOutAt(*form, kRows, high, testing_support::ClientSize::OwnSize);
         form.reset();
     }
@@ -648,7 +648,7 @@ TEST_F(MainWindow, APlaceStoredAtAnotherDpiComesBackOnTheSamePixel) {
     PostMessageA(form->hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
     settle();
     ASSERT_FALSE(form->created());
-    EXPECT_EQ(store.getString("Left", "Options"), std::to_string(std::lround(ui::toTwipsX(130))));
+    EXPECT_EQ(store.getString("Left", "Options"), std::to_string(std::lround(130 * 1440.0 / testing_support::harnessDpi())));
     start();
     EXPECT_EQ(frame().left, 130);
     EXPECT_EQ(frame().top, 170);

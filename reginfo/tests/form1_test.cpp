@@ -232,12 +232,12 @@ TEST_F(Form1Test, WindowSitsAtItsTwipsGeometry)
     EXPECT_EQ("ostrel", form_->caption());
     RECT frame{};
     GetWindowRect(form_->hwnd(), &frame);
-    EXPECT_EQ(ui::toPixelsX(375), frame.left);
-    EXPECT_EQ(ui::toPixelsY(1440), frame.top);
+    EXPECT_EQ(testing_support::screenPixels(375), frame.left);
+    EXPECT_EQ(testing_support::screenPixels(1440), frame.top);
     RECT client{};
     GetClientRect(form_->hwnd(), &client);
-    EXPECT_EQ(ui::toPixelsX(7185), client.right);
-    EXPECT_EQ(ui::toPixelsY(1515), client.bottom);
+    EXPECT_EQ(testing_support::screenPixels(7185), client.right);
+    EXPECT_EQ(testing_support::screenPixels(1515), client.bottom);
     // Frame and caption come on top of the client area, never out of it.
     EXPECT_GT(frame.right - frame.left, client.right);
     EXPECT_GT(frame.bottom - frame.top, client.bottom);
@@ -264,10 +264,10 @@ TEST_F(Form1Test, ControlsSitAtTheirTwipsGeometryWithTheirCaptions)
         EXPECT_EQ(row.caption, testing_support::windowText(wnd));
         RECT r{};
         GetWindowRect(wnd, &r);
-        EXPECT_EQ(ui::toPixelsX(row.left), r.left - origin.x);
-        EXPECT_EQ(ui::toPixelsY(row.top), r.top - origin.y);
-        EXPECT_EQ(ui::toPixelsX(row.width), r.right - r.left);
-        EXPECT_EQ(ui::toPixelsY(row.height), r.bottom - r.top);
+        EXPECT_EQ(testing_support::screenPixels(row.left), r.left - origin.x);
+        EXPECT_EQ(testing_support::screenPixels(row.top), r.top - origin.y);
+        EXPECT_EQ(testing_support::screenPixels(row.width), r.right - r.left);
+        EXPECT_EQ(testing_support::screenPixels(row.height), r.bottom - r.top);
         EXPECT_EQ(row.border, (GetWindowLongPtrA(wnd, GWL_STYLE) & WS_BORDER) != 0);
         EXPECT_EQ(reinterpret_cast<LRESULT>(formFont), SendMessageA(wnd, WM_GETFONT, 0, 0));
         const ui::Control& c = form_->control(row.id);

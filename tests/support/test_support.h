@@ -151,4 +151,7 @@ std::vector<std::array<LONG, 4>> layoutOf(HWND form);
 int harnessDpi();
 constexpr int kHighDpi = 144;
 
+// pixelsAt at the harness's DPI, which the programs see as the screen's.
+inline int screenPixels(int twips) { return pixelsAt(twips, harnessDpi()); }
+
 }  // namespace testing_support

@@ -87,10 +87,10 @@ TEST_F(MainWindow, TheWindowAndItsControlsSitWhereTheTwipsSay) {
     RECT frame{}, client{};
     GetWindowRect(form->hwnd(), &frame);
     GetClientRect(form->hwnd(), &client);
-    EXPECT_EQ(frame.left, ui::toPixelsX(1425));
-    EXPECT_EQ(frame.top, ui::toPixelsY(2250));
-    EXPECT_EQ(client.right, ui::toPixelsX(5265));
-    EXPECT_EQ(client.bottom, ui::toPixelsY(2970));
+    EXPECT_EQ(frame.left, testing_support::screenPixels(1425));
+    EXPECT_EQ(frame.top, testing_support::screenPixels(2250));
+    EXPECT_EQ(client.right, testing_support::screenPixels(5265));
+    EXPECT_EQ(client.bottom, testing_support::screenPixels(2970));
 
     const LONG_PTR style = GetWindowLongPtrA(form->hwnd(), GWL_STYLE);
     const LONG_PTR ex = GetWindowLongPtrA(form->hwnd(), GWL_EXSTYLE);
@@ -109,10 +109,10 @@ TEST_F(MainWindow, TheWindowAndItsControlsSitWhereTheTwipsSay) {
         EXPECT_EQ(testing_support::windowText(w), row.text);
         RECT r{};
         GetWindowRect(w, &r);
-        EXPECT_EQ(r.left - client.left, ui::toPixelsX(row.left));
-        EXPECT_EQ(r.top - client.top, ui::toPixelsY(row.top));
-        EXPECT_EQ(r.right - r.left, ui::toPixelsX(row.width));
-        EXPECT_EQ(r.bottom - r.top, ui::toPixelsY(row.height));
+        EXPECT_EQ(r.left - client.left, testing_support::screenPixels(row.left));
+        EXPECT_EQ(r.top - client.top, testing_support::screenPixels(row.top));
+        EXPECT_EQ(r.right - r.left, testing_support::screenPixels(row.width));
+        EXPECT_EQ(r.bottom - r.top, testing_support::screenPixels(row.height));
     }
     // Borders where the form has them, and nowhere else among the pictures.
     for (int id : {Form1::Picture1, Form1::Image2})
