@@ -273,18 +273,11 @@ struct CloseAction {
     std::function<void(FrmAbout&)> act;
 };
 
-void pressAltF4(HWND target) {
-    const UINT scan = MapVirtualKeyA(VK_F4, 0);
-    PostMessageA(target, WM_SYSKEYDOWN, VK_F4, static_cast<LPARAM>(1 | (scan << 16) | (1u << 29)));
-    PostMessageA(target, WM_SYSKEYUP, VK_F4, static_cast<LPARAM>(1 | (scan << 16) | (1u << 29) | (3u << 30)));
-    settle();
-}
-
 const CloseAction kCloseActions[] = {
     {"close box", [](FrmAbout& a) { PostMessageA(a.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); settle(); }},
     {"Enter", [](FrmAbout&) { pressKey(VK_RETURN); }},
     {"Esc", [](FrmAbout&) { pressKey(VK_ESCAPE); }},
-    {"Alt+F4", [](FrmAbout&) { pressAltF4(GetFocus()); }},
+    {"Alt+F4", [](FrmAbout&) { testing_support::pressAltKey(VK_F4); }},
     {"unload", [](FrmAbout& a) { a.unload(); }},
 };
 }  // namespace
@@ -617,20 +610,13 @@ namespace {
 class RegistryValues : public ::testing::Test {
 protected:
     void put(const std::string& name, DWORD type, const std::vector<BYTE>& bytes, const std::string& subkey = "") {
-        util::UniqueKey k;
         const std::string path = subkey.empty() ? store.path() : store.path() + "\\" + subkey;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, k.put(),
-                                  nullptr),
-                  ERROR_SUCCESS);
-        // One byte more than given, and not a zero: the registry must not
-        // take it for a terminator it should add.
-        std::vector<BYTE> padded = bytes;
-        padded.push_back(0xAB);
-        ASSERT_EQ(RegSetValueExA(k.get(), name.c_str(), 0, type, padded.data(), static_cast<DWORD>(bytes.size())),
-                  ERROR_SUCCESS);
-        DWORD size = 0;
-        ASSERT_EQ(RegQueryValueExA(k.get(), name.c_str(), nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
-        ASSERT_EQ(size, bytes.size()) << "stored with other bytes than given";
+        const util::OpenedKey k = util::createKey(HKEY_CURRENT_USER, path.c_str(), KEY_ALL_ACCESS);
+        ASSERT_EQ(k.status, ERROR_SUCCESS);
+        const std::string exact(bytes.begin(), bytes.end());
+        ASSERT_EQ(testing_support::storeExact(k.key.get(), name.c_str(), type, exact), ERROR_SUCCESS);
+        ASSERT_EQ(testing_support::fetchExact(k.key.get(), name.c_str()), (testing_support::RawValue{type, exact}))
+            << "stored with other bytes than given";
     }
     static std::vector<BYTE> text(const std::string& s, bool terminator) {
         std::vector<BYTE> b(s.begin(), s.end());
@@ -880,10 +866,7 @@ TEST(SystemInformationButton, ClickAndAccessKeyStartTheLookup) {
     click(about.control(FrmAbout::cmdSysInfo).hwnd());
     EXPECT_EQ(rec.out.messages.size(), 1u);
 
-    const UINT scan = MapVirtualKeyA('S', 0);
-    PostMessageA(GetFocus(), WM_SYSKEYDOWN, 'S', static_cast<LPARAM>(1 | (scan << 16) | (1u << 29)));
-    PostMessageA(GetFocus(), WM_SYSKEYUP, 'S', static_cast<LPARAM>(1 | (scan << 16) | (1u << 29) | (3u << 30)));
-    settle();
+    testing_support::pressAltKey('S');
     EXPECT_EQ(rec.out.messages.size(), 2u);
     EXPECT_TRUE(rec.out.started.empty());
 }

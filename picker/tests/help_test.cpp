@@ -3,7 +3,6 @@
 #include "effects.h"
 #include "frm_help.h"
 #include "frm_main.h"
-#include "monitors.h"
 #include "settings.h"
 #include "test_support.h"
 
@@ -11,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -216,9 +216,17 @@ TEST_F(Help, OpensCentredOnTheMonitorOfTheMainWindow) {
     ASSERT_NE(help, nullptr);
     RECT r{};
     GetWindowRect(help->hwnd(), &r);
-    const RECT centred = monitors::centredIn(r, monitors::workAreaOf(form->hwnd()));
-    EXPECT_EQ(r.left, centred.left);
-    EXPECT_EQ(r.top, centred.top);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoA(MonitorFromWindow(form->hwnd(), MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT& area = monitor.rcWork;
+    ASSERT_LT(r.right - r.left, area.right - area.left) << "the help window must fit to be centred";
+    ASSERT_LT(r.bottom - r.top, area.bottom - area.top);
+    // Centred: the margins on either side differ by the odd pixel at most.
+    const long left = r.left - area.left, right = area.right - r.right;
+    const long top = r.top - area.top, bottom = area.bottom - r.bottom;
+    EXPECT_LE(std::labs(left - right), 1) << left << " against " << right;
+    EXPECT_LE(std::labs(top - bottom), 1) << top << " against " << bottom;
 }
 
 // On a monitor of another DPI the help window takes its size there, the text

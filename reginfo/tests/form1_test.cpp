@@ -32,11 +32,7 @@ constexpr std::array<const char*, 4> kNames = {"RegisteredOwner", "RegisteredOrg
 constexpr std::array<int, 4> kLabels = {Form1::Label1, Form1::Label2, Form1::Label3, Form1::Label4};
 
 // A value as the registry holds it: its type and exact data.
-struct Stored {
-    DWORD type = REG_NONE;
-    std::string bytes;
-    friend bool operator==(const Stored&, const Stored&) = default;
-};
+using Stored = testing_support::RawValue;
 
 Stored Sz(std::string_view bytes) { return {REG_SZ, std::string(bytes)}; }
 Stored Dword(std::uint32_t n)
@@ -60,40 +56,22 @@ class MachineKey {
 public:
     MachineKey()
     {
-        const LONG status = RegOpenKeyExA(Form1::kRoot, Form1::kKeyPath, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
-                                          key_.put());
-        if (status != ERROR_SUCCESS) ADD_FAILURE() << "cannot open the machine key: " << status;
+        util::OpenedKey opened = util::openKey(Form1::kRoot, Form1::kKeyPath, KEY_QUERY_VALUE | KEY_SET_VALUE);
+        if (!opened) ADD_FAILURE() << "cannot open the machine key: " << opened.status;
+        key_ = std::move(opened.key);
     }
 
     explicit operator bool() const { return static_cast<bool>(key_); }
 
-    std::optional<Stored> Fetch(const char* name) const
-    {
-        DWORD type = 0, size = 0;
-        if (RegQueryValueExA(key_.get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
-            return std::nullopt;
-        std::string buffer(size, '\0');
-        DWORD count = size;
-        if (RegQueryValueExA(key_.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()),
-                             &count) != ERROR_SUCCESS)
-            return std::nullopt;
-        buffer.resize(std::min(count, size));
-        return Stored{type, buffer};
-    }
+    std::optional<Stored> Fetch(const char* name) const { return testing_support::fetchExact(key_.get(), name); }
 
-    // Exactly these bytes: the registry adds a terminator to a text when the
-    // byte after it is NUL, so a non-NUL byte follows them.
     void Put(const char* name, const std::optional<Stored>& value) const
     {
         if (!value) {
             const LONG status = RegDeleteValueA(key_.get(), name);
             EXPECT_TRUE(status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND) << name << ": " << status;
         } else {
-            std::string buffer = value->bytes + '\x55';
-            EXPECT_EQ(ERROR_SUCCESS, RegSetValueExA(key_.get(), name, 0, value->type,
-                                                    reinterpret_cast<const BYTE*>(buffer.data()),
-                                                    static_cast<DWORD>(value->bytes.size())))
-                << name;
+            EXPECT_EQ(ERROR_SUCCESS, testing_support::storeExact(key_.get(), name, value->type, value->bytes)) << name;
         }
         EXPECT_EQ(Describe(value), Describe(Fetch(name))) << name << " was not stored as meant";
     }

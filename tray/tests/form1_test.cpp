@@ -493,12 +493,7 @@ TEST_F(MainWindow, EveryWayOfEndingDeletesTheIconAndEndsTheProgram) {
     } ways[] = {
         {"Unload button", [](Form1& f) { click(f.control(Form1::cmdUnload).hwnd()); }, true},
         {"close box", [](Form1& f) { PostMessageA(f.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); }, true},
-        {"Alt+F4",
-         [](Form1& f) {
-             const LPARAM alt = 1 | (static_cast<LPARAM>(MapVirtualKeyA(VK_F4, 0)) << 16) | (LPARAM{1} << 29);
-             PostMessageA(f.hwnd(), WM_SYSKEYDOWN, VK_F4, alt);
-         },
-         true},
+        {"Alt+F4", [](Form1& f) { testing_support::pressAltKey(VK_F4, f.hwnd()); }, true},
         {"unload from code", [](Form1& f) { f.unload(); }, true},
         {"session end", [](Form1& f) { SendMessageA(f.hwnd(), WM_ENDSESSION, TRUE, 0); }, false},
     };
