@@ -24,17 +24,6 @@ exe=$1 PROBE=$2
 key='HKCU\Software\ravlin'
 main_colour='#203040' second_colour='#4080C0' patch_colour='#C01020'
 
-# wait_text <expected>: ravlin's text, once it shows the expected value or
-# the deadline has passed.
-wait_text() {
-  local text=
-  for _ in $(seq 20); do
-    text=$(probe text Ravlin class:Edit)
-    [ "$text" = "$1" ] && break
-    sleep 0.2
-  done
-  echo "$text"
-}
 # The value ravlin shows in its default notation: the COLORREF, 00BBGGRR.
 shown() { local c=${1#\#}; echo "${c:4:2}${c:2:2}${c:0:2}"; }
 
@@ -60,14 +49,14 @@ one_layout() {
   read -r l t r b < <(probe rect Ravlin class:Edit)
   # Without a window manager the keyboard follows the pointer.
   xdotool mousemove "$(x_of $((l + 5)))" "$(y_of $((t + 5)))"
-  sleep 0.3
+  sleep 0.3                             # nothing shows when Wine has seen the X focus move
   xdotool key F2
   xdotool mousemove "$(x_of "$px")" "$(y_of "$py")"
-  check_eq "$what: the patch's pixel at $px,$py" "$(shown "$patch_colour")" "$(wait_text "$(shown "$patch_colour")")"
+  wait_eq "$what: the patch's pixel at $px,$py" "$(shown "$patch_colour")" 4000 probe text Ravlin class:Edit
   xdotool mousemove "$(x_of $((px + 1)))" "$(y_of "$py")"
-  check_eq "$what: the pixel right of it" "$(shown "$second_colour")" "$(wait_text "$(shown "$second_colour")")"
+  wait_eq "$what: the pixel right of it" "$(shown "$second_colour")" 4000 probe text Ravlin class:Edit
   xdotool mousemove "$(x_of $((l - 20)))" "$(y_of $((b + 20)))"
-  check_eq "$what: the main monitor" "$(shown "$main_colour")" "$(wait_text "$(shown "$main_colour")")"
+  wait_eq "$what: the main monitor" "$(shown "$main_colour")" 4000 probe text Ravlin class:Edit
   [ -n "${UTIL_SCREENSHOTS:-}" ] && screenshot "$UTIL_SCREENSHOTS/ravlin-monitors-$what.png"
   stop_ravlin
 }
@@ -89,6 +78,8 @@ start_ravlin() {
 stop_ravlin() {
   probe post Ravlin 0 0x0010 0 0 || true  # WM_CLOSE
   probe gone Ravlin 10000 || fail "ravlin's window stayed"
+  pid=$ravlin
+  wait_exit 20000
 }
 # centred <what> <caption> <area left top right bottom>: the window is centred
 # in the area (to a pixel), and wholly inside it.

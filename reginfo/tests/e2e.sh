@@ -78,14 +78,10 @@ press_and_compare() {  # <round>
   want4="ver. $(expected_text VersionNumber)"
   read -r l t r b < <(probe rect ostrel $button)
   xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
-  for _ in $(seq 50); do
-    [ "$(probe text ostrel ${labels[3]})" = "$want4" ] && break
-    sleep 0.1
-  done
+  wait_eq "$1: ${names[3]}" "$want4" 5000 probe text ostrel ${labels[3]}
   for i in 0 1 2; do
     check_eq "$1: ${names[$i]}" "$(expected_text "${names[$i]}")" "$(probe text ostrel ${labels[$i]})"
   done
-  check_eq "$1: ${names[3]}" "$want4" "$(probe text ostrel ${labels[3]})"
 }
 
 put RegisteredOwner REG_SZ "Grace Hopper"
@@ -95,8 +91,7 @@ put VersionNumber REG_SZ "4.00.950"
 
 wine_run "$exe" >/dev/null 2>&1 &
 pid=$!
-probe wait ostrel 20000 || fail "the window did not open"
-sleep 1
+probe shown ostrel 20000 || fail "the window did not open"
 for i in 0 1 2; do check_eq "${names[$i]} before the click" "" "$(probe text ostrel ${labels[$i]})"; done
 check_eq "button caption" "Get the infos from the system registry !" "$(probe text ostrel $button)"
 
@@ -116,9 +111,9 @@ check_eq "missing number leaves the prefix alone" "ver. " "$(probe text ostrel $
 # long enough for the caption button to track it.
 read -r l t r b < <(probe rect ostrel)
 xdotool mousemove $((r - 14)) $((t + 14))
-sleep 0.3
+sleep 0.3                               # the caption button must see the pointer arrive first
 xdotool mousedown 1 sleep 0.1 mouseup 1
 probe gone ostrel 10000 || fail "the window did not close"
-wait "$pid" || true
-pid=
+# Closing the window ends the program.
+wait_exit 20000
 echo "ostrel end-to-end: passed"
