@@ -27,6 +27,8 @@ const ui::FontSpec kLinkFont{.face = "MS Sans Serif", .points = 8.25, .underline
 
 // OK comes first in the tab order; while it is disabled the focus stays on
 // the form itself, so that Enter and Esc find no button to press.
+// One control a row, its properties packed as in a form file.
+// clang-format off
 const ControlSpec kControls[] = {
     {.kind = Kind::CommandButton, .id = FrmAbout::cmdOK, .caption = "OK", .left = 4245, .top = 2625, .width = 1260,
      .height = 345, .tabIndex = 0, .defaultButton = true, .cancelButton = true, .enabled = false},
@@ -45,6 +47,7 @@ const ControlSpec kControls[] = {
      .width = 3765, .height = 285, .tabIndex = 6, .font = kLinkFont, .fore = FrmAbout::kLinkColor,
      .align = ui::Align::Center, .link = true, .cursorResource = IDC_POINTING_HAND},
 };
+// clang-format on
 
 ui::FormSpec aboutFormSpec() {
     return ui::FormSpec{.caption = "About MyApp", .clientWidth = FrmAbout::kClientWidth,

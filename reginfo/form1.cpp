@@ -15,6 +15,8 @@ using ui::Kind;
 // No row sets a font or colour: everything takes the form's defaults.
 // Owner and organisation are framed (single-line border) so the two facts
 // read as fields next to their headings.
+// One control a row, its properties packed as in a form file.
+// clang-format off
 const ControlSpec kControls[] = {
     {.kind = Kind::Label, .id = Form1::Label1, .left = 3120, .top = 120, .width = 2415, .height = 255,
      .tabIndex = 0, .border = true},
@@ -33,6 +35,7 @@ const ControlSpec kControls[] = {
     {.kind = Kind::Label, .id = Form1::Label7, .caption = Form1::kCredit, .left = 5640, .top = 120,
      .width = 1455, .height = 1335, .tabIndex = 7, .wordWrap = true},
 };
+// clang-format on
 
 // Which value goes to which label, in the order they are read.
 struct Row {

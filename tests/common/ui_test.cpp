@@ -21,6 +21,8 @@ namespace {
 
 enum { kText = 100, kCheck, kPush, kOptA, kOptB, kOptC, kOk, kCancel, kLabel, kPicture, kOther };
 
+// One control a row, its properties packed as in a form file.
+// clang-format off
 const ControlSpec kControls[] = {
     {.kind = Kind::TextBox, .id = kText, .left = 345, .top = 30, .width = 1125, .height = 300, .tabIndex = 0,
      .maxLength = 5},
@@ -43,6 +45,7 @@ const ControlSpec kControls[] = {
     {.kind = Kind::PictureBox, .id = kPicture, .left = 0, .top = 30, .width = 300, .height = 300,
      .tabIndex = 9, .border = true},
 };
+// clang-format on
 
 class FormTest : public ::testing::Test {
 protected:
