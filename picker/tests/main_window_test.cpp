@@ -541,6 +541,26 @@ TEST_F(MainWindow, ClosingSavesTopThenLeftInTwips) {
     EXPECT_TRUE(rec.exits.empty());
 }
 
+// A store the user may read but not write: the stored place is used, and
+// closing still closes, leaving the store as it was.
+TEST_F(MainWindow, ClosingWithAStoreThatCannotBeWrittenStillCloses) {
+    const int top = 120 * 1440 / testing_support::harnessDpi(), left = 90 * 1440 / testing_support::harnessDpi();
+    store.setString("Top", std::to_string(top), "Options");
+    store.setString("Left", std::to_string(left), "Options");
+    const testing_support::ReadOnlyKey readOnly(store.path() + "\\Options");
+    if (!readOnly.enforced()) GTEST_SKIP() << "this Wine does not check a key's access rights";
+    start();
+    EXPECT_EQ(frame().top, 120);
+    EXPECT_EQ(frame().left, 90);
+    SetWindowPos(form->hwnd(), nullptr, 100, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    PostMessageA(form->hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    settle();
+    EXPECT_FALSE(form->created());
+    EXPECT_EQ(store.getString("Top", "Options"), std::to_string(top));
+    EXPECT_EQ(store.getString("Left", "Options"), std::to_string(left));
+    EXPECT_TRUE(rec.exits.empty());
+}
+
 // Arriving on a monitor of another DPI, the window is laid out again there
 // from its tables, in the size the user chose, and shows what it showed; the
 // way back ends exactly where it began.

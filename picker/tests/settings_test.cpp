@@ -70,3 +70,17 @@ TEST(SettingsStore, SavedTextsReadBackAsSaved) {
         EXPECT_EQ(store.getString("Top", "Options"), text);
     }
 }
+
+// A store the user may read but not write: saving fails and says so, and
+// what was stored before still reads back.
+TEST(SettingsStore, AKeyThatCannotBeWrittenFailsToSaveAndStillReads) {
+    ScratchKey store(kApp);
+    SettingsStore settings(kApp);
+    ASSERT_TRUE(settings.save("Options", "Top", "100"));
+    const testing_support::ReadOnlyKey readOnly(store.path() + "\\Options");
+    if (!readOnly.enforced()) GTEST_SKIP() << "this Wine does not check a key's access rights";
+    EXPECT_FALSE(settings.save("Options", "Top", "200"));
+    EXPECT_FALSE(settings.save("Options", "Left", "300")) << "nor is a new value added";
+    EXPECT_EQ(settings.get("Options", "Top", "default"), "100");
+    EXPECT_EQ(settings.get("Options", "Left", "default"), "default");
+}

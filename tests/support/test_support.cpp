@@ -1,10 +1,13 @@
 #include "test_support.h"
 
+#include <sddl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,6 +31,30 @@ LONG deleteTree(HKEY parent, const std::string& path) {
         if (const LONG status = deleteTree(k.key.get(), name); status != ERROR_SUCCESS) return status;
     }
     return RegDeleteKeyA(parent, path.c_str());
+}
+
+namespace {
+bool setKeyAccess(const std::string& path, const char* sddl) {
+    // The key's owner may always change who may do what with it.
+    const util::OpenedKey k = util::createKey(HKEY_CURRENT_USER, path.c_str(), WRITE_DAC);
+    if (!k) return false;
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &sd, nullptr)) return false;
+    const LONG status = RegSetKeySecurity(k.key.get(), DACL_SECURITY_INFORMATION, sd);
+    LocalFree(sd);
+    return status == ERROR_SUCCESS;
+}
+}  // namespace
+
+ReadOnlyKey::ReadOnlyKey(std::string path, std::source_location where) : path_(std::move(path)) {
+    UTIL_TRACE_CALLER(where);
+    EXPECT_TRUE(setKeyAccess(path_, "D:P(A;;KR;;;WD)")) << "could not make " << path_ << " read-only";
+}
+
+ReadOnlyKey::~ReadOnlyKey() { EXPECT_TRUE(setKeyAccess(path_, "D:P(A;;KA;;;WD)")) << path_ << " stays read-only"; }
+
+bool ReadOnlyKey::enforced() const {
+    return util::openKey(HKEY_CURRENT_USER, path_.c_str(), KEY_SET_VALUE).status == ERROR_ACCESS_DENIED;
 }
 
 void PrintTo(const RawValue& value, std::ostream* os) {

@@ -52,6 +52,22 @@ private:
 LONG deleteTree(HKEY parent, const std::string& path);
 inline LONG deleteTree(const std::string& path) { return deleteTree(HKEY_CURRENT_USER, path); }
 
+// Leaves HKCU\<path> (created if need be) readable but not writable by
+// anyone, as an administrator or a policy may leave a user's key; full rights
+// come back when the object goes, so that the key can be deleted.
+class ReadOnlyKey {
+public:
+    explicit ReadOnlyKey(std::string path, std::source_location where = std::source_location::current());
+    ReadOnlyKey(const ReadOnlyKey&) = delete;
+    ReadOnlyKey& operator=(const ReadOnlyKey&) = delete;
+    ~ReadOnlyKey();
+    // Whether the registry now refuses to open the key for writing.
+    bool enforced() const;
+
+private:
+    std::string path_;
+};
+
 // A value as the registry holds it: its type and exactly its bytes.
 struct RawValue {
     DWORD type = REG_NONE;
