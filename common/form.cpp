@@ -40,7 +40,7 @@ bool canFocus(const Control& c) {
 
 }  // namespace
 
-Form::Form(FormSpec spec) : spec_(std::move(spec)) {}
+Form::Form(FormSpec spec) : spec_(spec) {}
 
 Form::~Form() {
     if (hwnd_) {

@@ -16,7 +16,7 @@ compiler=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[0]["
 target=$(basename "$compiler")
 target=${target%-g++*}
 args=(--quiet "--extra-arg=--target=$target" --extra-arg=-Wno-ignored-optimization-argument
-      --extra-arg=-Wno-unused-command-line-argument)
+      --extra-arg=-Wno-unused-command-line-argument "--extra-arg=-include$root/scripts/tidy/source_location.h")
 while read -r dir; do
   args+=("--extra-arg=-isystem$dir")
 done < <("$compiler" -E -x c++ - -v </dev/null 2>&1 | sed -n '/^#include <...> search starts here:/,/^End of search list/{/^ /s/^ //p}' |
@@ -30,11 +30,26 @@ for e in json.load(open(sys.argv[1])):
     if f.startswith(root + "/") and "/googletest/" not in f:
         print(f)' "$db" "$root" | sort -u)
 
+# A file found clean is not analysed again until it, a header of the tree,
+# the checks or the compile commands change: the first pass takes minutes on
+# two cores, a pass after a small change seconds.
+clean=$build/tidy.clean
+touch "$clean"
+common=$(cat "$root/.clang-tidy" "$root/scripts/tidy/source_location.h" "$db" \
+           $(cd "$root" && git ls-files '*.h' 2>/dev/null || find . -name '*.h' -not -path './build/*') | sha256sum | cut -c1-64)
+stamp() { { echo "$common"; cat "$1"; } | sha256sum | cut -c1-64; }
+todo=()
+for f in "${files[@]}"; do
+  grep -qx "$(stamp "$f") $f" "$clean" || todo+=("$f")
+done
+
 log=$build/tidy.log
-if printf '%s\0' "${files[@]}" | xargs -0 -n 1 -P "$(nproc)" clang-tidy -p "$build" "${args[@]}" >"$log" 2>&1; then
-  echo "clang-tidy: ${#files[@]} files, no findings"
-else
+: >"$log"
+if [ ${#todo[@]} -gt 0 ] &&
+   ! printf '%s\0' "${todo[@]}" | xargs -0 -n 1 -P "$(nproc)" clang-tidy -p "$build" "${args[@]}" >"$log" 2>&1; then
   grep -E 'warning:|error:' "$log" | sort -u >&2 || cat "$log" >&2
   echo "clang-tidy: findings above (the whole output is $log)" >&2
   exit 1
 fi
+for f in "${todo[@]}"; do echo "$(stamp "$f") $f"; done >>"$clean"
+echo "clang-tidy: ${#files[@]} files, no findings (${#todo[@]} analysed, the others unchanged since)"

@@ -38,6 +38,10 @@ std::string UniqueName(const std::string& prefix) {
 // A private folder under %TEMP%, removed with everything in it.
 using TempDir = testing_support::TempFolder;
 
+std::string InFolder(const std::string& folder, const std::string& name) {
+    return std::string(folder).append("\\").append(name);
+}
+
 void WriteTextFile(const std::string& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary);
     out << content;
@@ -450,16 +454,16 @@ TEST_P(MoveFilesRealTest, MovesEveryListedFileIntoTheFolder) {
     fs::create_directories(destination);
     std::vector<std::string> list;
     for (const std::string& name : GetParam().names) {
-        WriteTextFile(source + "\\" + name, "content of " + name);
-        list.push_back(source + "\\" + name);
+        WriteTextFile(InFolder(source, name), "content of " + name);
+        list.push_back(InFolder(source, name));
     }
     WriteTextFile(source + "\\left behind.txt", "stays");
 
     ASSERT_EQ(SystemCalls::MoveFiles(list, destination), 0);
 
     for (const std::string& name : GetParam().names) {
-        EXPECT_FALSE(fs::exists(source + "\\" + name)) << name;
-        EXPECT_EQ(ReadTextFile(destination + "\\" + name), "content of " + name);
+        EXPECT_FALSE(fs::exists(InFolder(source, name))) << name;
+        EXPECT_EQ(ReadTextFile(InFolder(destination, name)), "content of " + name);
     }
     EXPECT_TRUE(fs::exists(source + "\\left behind.txt"));
 }

@@ -23,7 +23,7 @@ TEST(UniqueKey, ClosesItsKeyButNeverAPredefinedRoot) {
     HKEY raw = k.get();
     EXPECT_FALSE(util::isPredefinedKey(raw));
     util::UniqueKey moved(std::move(k));
-    EXPECT_FALSE(k);
+    EXPECT_FALSE(k);  // NOLINT(bugprone-use-after-move): what a move leaves behind is the point
     EXPECT_EQ(moved.get(), raw);
     moved.reset();
     DWORD n = 0;
@@ -42,7 +42,7 @@ TEST(WindowDC, GoesBackToTheWindowItCameFrom) {
         EXPECT_EQ(dc.window(), desk);
         raw = dc.get();
         util::WindowDC moved(std::move(dc));
-        EXPECT_FALSE(dc);
+        EXPECT_FALSE(dc);  // NOLINT(bugprone-use-after-move): what a move leaves behind is the point
         EXPECT_EQ(moved.get(), raw);
     }
     // A released common DC can be released no more.

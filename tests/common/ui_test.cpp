@@ -379,8 +379,8 @@ TEST(FormPlacement, CentredAndFixedDialogWithoutTaskbarButton) {
     RECT r{};
     GetWindowRect(f.hwnd(), &r);
     const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-    EXPECT_NEAR(r.left, (sw - (r.right - r.left)) / 2, 1);
-    EXPECT_NEAR(r.top, (sh - (r.bottom - r.top)) / 2, 1);
+    EXPECT_NEAR(r.left, (sw - (r.right - r.left)) / 2.0, 1);
+    EXPECT_NEAR(r.top, (sh - (r.bottom - r.top)) / 2.0, 1);
     const LONG_PTR style = GetWindowLongPtrA(f.hwnd(), GWL_STYLE);
     EXPECT_FALSE(style & WS_THICKFRAME);
     EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));

@@ -159,7 +159,7 @@ struct Wanted {
 BOOL CALLBACK matchWindow(HWND w, LPARAM lp) {
     auto& want = *reinterpret_cast<Wanted*>(lp);
     char text[256] = {};
-    if (!IsWindowVisible(w) || !GetWindowTextA(w, text, sizeof text) || std::strcmp(text, want.caption)) return TRUE;
+    if (!IsWindowVisible(w) || !GetWindowTextA(w, text, sizeof text) || std::strcmp(text, want.caption) != 0) return TRUE;
     DWORD pid = 0;
     GetWindowThreadProcessId(w, &pid);
     const util::UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));

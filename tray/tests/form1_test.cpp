@@ -178,7 +178,7 @@ std::vector<IconImage> imagesOf(int resource) {
     if (!dir || size < 6) return images;
     const int count = dir[4] | (dir[5] << 8);
     for (int i = 0; i < count && 6 + 14 * (i + 1) <= static_cast<int>(size); ++i) {
-        const BYTE* e = dir + 6 + 14 * i;
+        const BYTE* e = dir + 6 + std::ptrdiff_t{14} * i;
         images.push_back({e[0] ? e[0] : 256, e[1] ? e[1] : 256, e[2]});
     }
     return images;
