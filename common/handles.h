@@ -33,15 +33,15 @@ public:
     }
     ~UniqueHandle() { reset(); }
 
-    H get() const noexcept { return h_; }
-    H release() noexcept { return std::exchange(h_, H{}); }
+    H get() const noexcept { return isValid(h_) ? h_ : H{}; }
+    H release() noexcept { return isValid(h_) ? std::exchange(h_, H{}) : (h_ = H{}); }
     void reset(H h = H{}) noexcept {
         if (!isValid(h)) h = H{};
-        if (h_ != H{} && h_ != h) Close{}(h_);
+        if (isValid(h_) && h_ != h) Close{}(h_);
         h_ = h;
     }
     // For out-parameters of creating calls; whatever was held is closed first.
-    // An invalid value the call writes is dropped by the next get() or bool.
+    // An invalid value the call writes counts as nothing, and is never closed.
     H* put() noexcept {
         reset();
         return &h_;

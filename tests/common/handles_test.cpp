@@ -69,6 +69,8 @@ TEST(UniqueKernelHandle, HoldsNothingForEitherInvalidValue) {
         util::UniqueKernelHandle put;
         *put.put() = invalid;
         EXPECT_FALSE(put);
+        EXPECT_EQ(put.get(), nullptr);
+        EXPECT_EQ(put.release(), nullptr);
     }
     HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     ASSERT_NE(event, nullptr);
