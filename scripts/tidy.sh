@@ -35,12 +35,14 @@ for e in json.load(open(sys.argv[1])):
 # two cores, a pass after a small change seconds.
 clean=$build/tidy.clean
 touch "$clean"
-common=$(cat "$root/.clang-tidy" "$root/scripts/tidy/source_location.h" "$db" \
-           $(cd "$root" && git ls-files '*.h' 2>/dev/null || find . -name '*.h' -not -path './build/*') | sha256sum | cut -c1-64)
+mapfile -t headers < <(cd "$root" && { git ls-files --cached --others --exclude-standard '*.h' 2>/dev/null ||
+                                        find . -name '*.h' -not -path './build/*'; } | sed "s#^#$root/#" | sort)
+common=$(cat "$root/.clang-tidy" "$root/scripts/tidy/source_location.h" "$db" "${headers[@]}" | sha256sum | cut -c1-64)
 stamp() { { echo "$common"; cat "$1"; } | sha256sum | cut -c1-64; }
-todo=()
+todo=() stamps=()
 for f in "${files[@]}"; do
-  grep -qx "$(stamp "$f") $f" "$clean" || todo+=("$f")
+  line="$(stamp "$f") $f"
+  grep -qxF "$line" "$clean" || { todo+=("$f"); stamps+=("$line"); }
 done
 
 log=$build/tidy.log
@@ -51,5 +53,6 @@ if [ ${#todo[@]} -gt 0 ] &&
   echo "clang-tidy: findings above (the whole output is $log)" >&2
   exit 1
 fi
-for f in "${todo[@]}"; do echo "$(stamp "$f") $f"; done >>"$clean"
+# As the files were when analysed, not as they may be now.
+[ ${#stamps[@]} -eq 0 ] || printf '%s\n' "${stamps[@]}" >>"$clean"
 echo "clang-tidy: ${#files[@]} files, no findings (${#todo[@]} analysed, the others unchanged since)"
