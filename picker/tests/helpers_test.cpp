@@ -1015,6 +1015,7 @@ HMENU MakeMenuBar() {
 std::vector<MenuItem> AllItems(HMENU menu) {
     std::vector<MenuItem> items;
     const int count = GetMenuItemCount(menu);
+    items.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) items.push_back(ReadMenuItem(menu, static_cast<UINT>(i)));
     return items;
 }
