@@ -133,6 +133,7 @@ TEST_F(MainWindow, TheWindowAndItsControlsSitWhereTheTwipsSay) {
 TEST_F(MainWindow, TheFiveIconsAreDistinctAndTheGrayOneIsGrayThroughout) {
     start();
     std::vector<HICON> icons;
+    icons.reserve(5);
     for (int i = 0; i < 4; ++i) icons.push_back(form->iconOf(i));
     icons.push_back(form->grayIcon());
     for (size_t i = 0; i < icons.size(); ++i) {

@@ -414,6 +414,7 @@ TEST_F(QuorrinWindow, TheFocusedLinkShowsAFocusRectangle) {
         GetClientRect(link, &r);
         util::WindowDC dc = util::WindowDC::ofClient(link);
         std::vector<COLORREF> edge;
+        edge.reserve(static_cast<size_t>(std::max<LONG>(r.right, 0)));
         for (int x = 0; x < r.right; ++x) edge.push_back(GetPixel(dc.get(), x, r.bottom - 1));
         return edge;
     };
