@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -24,6 +25,7 @@ using picker::FrmMain;
 using picker::programFolder;
 using testing_support::click;
 using testing_support::pressKey;
+using testing_support::pumpFor;
 using testing_support::ScratchKey;
 using testing_support::settle;
 
@@ -33,12 +35,6 @@ namespace {
 
 // The test's paths are plain ASCII apart from the folders named in scripts.
 std::string narrow(const std::wstring& s) { return std::string(s.begin(), s.end()); }
-
-std::wstring tempFolder() {
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    return temp;
-}
 
 // A folder named in Cyrillic and Chinese together, which no ANSI code page
 // holds: its name survives only in the wide calls.
@@ -160,7 +156,8 @@ TEST_F(Help, ContentsEntriesLeadToTheirTopics) {
 }
 
 TEST_F(Help, EscClosesItAndItReadsTheFileAgainOnEveryOpening) {
-    const std::wstring file = tempFolder() + L"ravlin-help-test.hlp";
+    const testing_support::TempFolder temp("ravlin-help");
+    const std::wstring file = fs::path(temp.file("ravlin-help-test.hlp")).wstring();
     auto write = [&](const char* words) {
         std::ofstream(fs::path(file), std::ios::binary) << "{\\rtf1\\ansi Test Help\\par Contents\\par One\\par\\par One\\par "
                                               << words << "\\par}";
@@ -178,14 +175,14 @@ TEST_F(Help, EscClosesItAndItReadsTheFileAgainOnEveryOpening) {
     ASSERT_NE(picker::OpenHelpWindow(), nullptr);
     EXPECT_NE(picker::OpenHelpWindow()->text().find("second words"), std::string::npos);
     picker::CloseHelpWindow();
-    DeleteFileW(file.c_str());
 }
 
 TEST_F(Help, AMissingOrUnreadableFileIsNamedAndTheProgramCarriesOn) {
-    const std::wstring notRtf = tempFolder() + L"ravlin-help-plain.hlp";
+    const testing_support::TempFolder temp("ravlin-help");
+    const std::wstring notRtf = fs::path(temp.file("ravlin-help-plain.hlp")).wstring();
     std::ofstream(fs::path(notRtf), std::ios::binary) << "just words";
     const std::wstring missing = programFolder() + L"\\no-such-help.hlp";
-    for (const std::wstring& file : {missing, notRtf, tempFolder()}) {
+    for (const std::wstring& file : {missing, notRtf, fs::path(temp.path() + "\\").wstring()}) {
         SCOPED_TRACE(narrow(file));
         messages.clear();
         picker::ShowHelp(form->hwnd(), file);
@@ -196,7 +193,6 @@ TEST_F(Help, AMissingOrUnreadableFileIsNamedAndTheProgramCarriesOn) {
         EXPECT_EQ(messages[0].type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
         EXPECT_EQ(messages[0].owner, form->hwnd());
     }
-    DeleteFileW(notRtf.c_str());
     pressKey(VK_F2, form->control(FrmMain::Text1).hwnd());
     EXPECT_TRUE(form->Timer1().enabled());
     EXPECT_TRUE(form->enabled());
@@ -221,7 +217,7 @@ TEST_F(Help, SamplingLeavesTheKeyboardWithTheHelpWindow) {
     ASSERT_NE(help, nullptr);
     form->control(FrmMain::Picture1).setBackColor(0x123456);
     EXPECT_TRUE(testing_support::pumpUntil([&] { return form->currentColor() != 0x123456; }, 3000)) << "sampling goes on";
-    settle(300);
+    pumpFor(300);  // more ticks, none of which may activate the main window
     EXPECT_EQ(GetActiveWindow(), help->hwnd()) << "a tick never activates the main window";
     EXPECT_EQ(GetFocus(), help->viewer());
 
@@ -239,9 +235,17 @@ TEST_F(Help, OpensCentredOnTheMonitorOfTheMainWindow) {
     ASSERT_NE(help, nullptr);
     RECT r{};
     GetWindowRect(help->hwnd(), &r);
-    const RECT centred = monitors::centredIn(r, monitors::workAreaOf(form->hwnd()));
-    EXPECT_EQ(r.left, centred.left);
-    EXPECT_EQ(r.top, centred.top);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoA(MonitorFromWindow(form->hwnd(), MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT& area = monitor.rcWork;
+    ASSERT_LT(r.right - r.left, area.right - area.left) << "the help window must fit to be centred";
+    ASSERT_LT(r.bottom - r.top, area.bottom - area.top);
+    // Centred: the margins on either side differ by the odd pixel at most.
+    const long left = r.left - area.left, right = area.right - r.right;
+    const long top = r.top - area.top, bottom = area.bottom - r.bottom;
+    EXPECT_LE(std::labs(left - right), 1) << left << " against " << right;
+    EXPECT_LE(std::labs(top - bottom), 1) << top << " against " << bottom;
 }
 
 // On a monitor of another DPI the help window takes its size there, the text
@@ -264,8 +268,8 @@ TEST_F(Help, FollowsTheDpiOfItsMonitor) {
         RECT client{}, viewer{};
         GetClientRect(help->hwnd(), &client);
         GetClientRect(help->viewer(), &viewer);
-        EXPECT_EQ(client.right, ui::toPixels(6600, dpi));
-        EXPECT_EQ(client.bottom, ui::toPixels(6000, dpi));
+        EXPECT_EQ(client.right, testing_support::pixelsAt(6600, dpi));
+        EXPECT_EQ(client.bottom, testing_support::pixelsAt(6000, dpi));
         GetWindowRect(help->viewer(), &viewer);
         EXPECT_EQ(viewer.right - viewer.left, client.right);
         EXPECT_EQ(viewer.bottom - viewer.top, client.bottom);
@@ -291,9 +295,9 @@ TEST_F(Help, FollowsTheDpiOfItsMonitor) {
 // A portable copy unpacked into a folder named in another script than the
 // system's code page: the help beside the program still opens.
 TEST_F(Help, OpensFromAFolderNamedInAnotherScript) {
-    const fs::path folder = fs::path(tempFolder()) / kScriptFolder;
+    const testing_support::TempFolder temp("ravlin-help");
+    const fs::path folder = fs::path(temp.path()) / kScriptFolder;
     ASSERT_FALSE(ansiCodePageHolds(folder.wstring())) << "the test needs a name the code page lacks";
-    fs::remove_all(folder);
     fs::create_directories(folder);
     fs::copy_file(fs::path(picker::helpFilePath()), folder / L"ravlin.hlp");
     picker::ShowHelp(form->hwnd(), (folder / L"ravlin.hlp").wstring());
@@ -303,7 +307,6 @@ TEST_F(Help, OpensFromAFolderNamedInAnotherScript) {
     EXPECT_EQ(help->text().rfind("Ravlin Help\rContents\r", 0), 0u);
     EXPECT_TRUE(messages.empty());
     picker::CloseHelpWindow();
-    fs::remove_all(folder);
 }
 
 TEST(HelpOnly, IsAskedForByExactlyOneArgument) {
