@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -390,9 +391,12 @@ TEST_F(Help, ContentsLinksAreReachedWithTabAndFollowedWithEnter) {
         EXPECT_EQ(help->selectedLink(), i % n);
         EXPECT_EQ(GetFocus(), help->viewer()) << "the focus stays on the page";
     }
-    // Enter follows the selected one: "Choosing a colour", the fourth.
-    for (int i = 0; i < 3; ++i) pressKey(VK_TAB);
-    ASSERT_EQ(help->selectedLink(), 3);
+    // Enter follows the selected one: "Choosing a colour".
+    const auto& topics = help->topics();
+    const int choosing = static_cast<int>(std::find(topics.begin(), topics.end(), "Choosing a colour") - topics.begin());
+    ASSERT_LT(choosing, n);
+    for (int i = 0; i < choosing; ++i) pressKey(VK_TAB);
+    ASSERT_EQ(help->selectedLink(), choosing);
     pressKey(VK_RETURN);
     settle();
     const int first = help->firstVisibleLine();
@@ -427,6 +431,7 @@ TEST_F(Help, InHighContrastTheHelpShowsItsTextInTheSystemsColoursAndFollowsAChan
     FrmHelp* help = picker::OpenHelpWindow();
     ASSERT_NE(help, nullptr);
     const std::string text = help->text();
+    const size_t topicCount = help->topics().size();
     const auto heading = static_cast<LONG>(text.find("\rChoosing a colour\r", text.find("Choosing a colour") + 1) + 1);
     const auto link = static_cast<LONG>(text.find("Choosing a colour"));
     ASSERT_GT(heading, link);
@@ -444,7 +449,7 @@ TEST_F(Help, InHighContrastTheHelpShowsItsTextInTheSystemsColoursAndFollowsAChan
     cf = formatAt(help->viewer(), link);
     EXPECT_TRUE(cf.dwEffects & CFE_LINK) << "the contents are links still";
     EXPECT_EQ(cf.crTextColor, GetSysColor(COLOR_HOTLIGHT));
-    EXPECT_EQ(help->topics().size(), 10u);
+    EXPECT_EQ(help->topics().size(), topicCount) << "the same page, read again";
 
     appearance::current().highContrast = [] { return false; };
     SendMessageA(help->hwnd(), WM_SYSCOLORCHANGE, 0, 0);
