@@ -115,7 +115,7 @@ endfunction()
 # the host with real X input.
 function(util_script_test name script)
   add_test(NAME ${name} COMMAND bash ${script} ${ARGN})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "UTIL_WINE_DIR=${UTIL_WINE_DIR};UTIL_WINE_LOADER=${UTIL_WINE_LOADER}"
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "UTIL_WINE_DIR=${UTIL_WINE_DIR};UTIL_WINE_LOADER=${UTIL_WINE_LOADER};UTIL_VERSION=${PROJECT_VERSION}"
     FIXTURES_REQUIRED wine RESOURCE_LOCK wine_desktop LABELS e2e)
 endfunction()
 

@@ -514,10 +514,8 @@ LRESULT Control::handleOwn(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd_, &ps);
-        paintOwn(dc);
-        EndPaint(hwnd_, &ps);
+        const util::PaintDC dc(hwnd_);
+        paintOwn(dc.get());
         return 0;
     }
     case WM_SETFOCUS:

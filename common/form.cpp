@@ -39,7 +39,7 @@ bool canFocus(const Control& c) {
 
 }  // namespace
 
-Form::Form(FormSpec spec) : spec_(std::move(spec)) {}
+Form::Form(FormSpec spec) : spec_(spec) {}
 
 Form::~Form() {
     if (hwnd_) {
@@ -433,10 +433,8 @@ LRESULT Form::handle(UINT msg, WPARAM wp, LPARAM lp) {
         return 1;
     }
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd_, &ps);
-        paintShapes(dc);
-        EndPaint(hwnd_, &ps);
+        const util::PaintDC dc(hwnd_);
+        paintShapes(dc.get());
         return 0;
     }
     case WM_CTLCOLORSTATIC:

@@ -1,5 +1,7 @@
 // Move-only owners for the Win32 handles a routine takes, so that every early
-// return still gives the handle back.
+// return still gives the handle back. Every kind owned by these programs has
+// its owner here; a handle given back by something other than a close call of
+// its own (a DC to its window, a paint DC to EndPaint) has a class of its own.
 #pragma once
 
 #include "late_bound.h"
@@ -9,11 +11,20 @@
 
 namespace util {
 
+// One rule for what an owner holds: a valid handle or nothing. Null is never
+// a handle, nor the value a kind's Close names as its own "invalid" (kernel
+// handles: INVALID_HANDLE_VALUE); an owner given one holds nothing, so get()
+// then answers null and nothing is ever closed twice or closed at all.
 template <typename H, typename Close>
 class UniqueHandle {
 public:
+    static bool isValid(H h) noexcept {
+        if constexpr (requires { Close::invalid(); }) return h != H{} && h != Close::invalid();
+        else return h != H{};
+    }
+
     UniqueHandle() noexcept = default;
-    explicit UniqueHandle(H h) noexcept : h_(h) {}
+    explicit UniqueHandle(H h) noexcept : h_(isValid(h) ? h : H{}) {}
     UniqueHandle(const UniqueHandle&) = delete;
     UniqueHandle& operator=(const UniqueHandle&) = delete;
     UniqueHandle(UniqueHandle&& o) noexcept : h_(std::exchange(o.h_, H{})) {}
@@ -23,18 +34,20 @@ public:
     }
     ~UniqueHandle() { reset(); }
 
-    H get() const noexcept { return h_; }
-    H release() noexcept { return std::exchange(h_, H{}); }
+    H get() const noexcept { return isValid(h_) ? h_ : H{}; }
+    H release() noexcept { return isValid(h_) ? std::exchange(h_, H{}) : (h_ = H{}); }
     void reset(H h = H{}) noexcept {
-        if (h_ && h_ != h) Close{}(h_);
+        if (!isValid(h)) h = H{};
+        if (isValid(h_) && h_ != h) Close{}(h_);
         h_ = h;
     }
     // For out-parameters of creating calls; whatever was held is closed first.
+    // An invalid value the call writes counts as nothing, and is never closed.
     H* put() noexcept {
         reset();
         return &h_;
     }
-    explicit operator bool() const noexcept { return h_ != H{}; }
+    explicit operator bool() const noexcept { return isValid(h_); }
 
 private:
     H h_{};
@@ -53,9 +66,8 @@ struct GdiClose {
     void operator()(HGDIOBJ h) const noexcept { DeleteObject(h); }
 };
 struct KernelClose {
-    void operator()(HANDLE h) const noexcept {
-        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    }
+    static HANDLE invalid() noexcept { return INVALID_HANDLE_VALUE; }
+    void operator()(HANDLE h) const noexcept { CloseHandle(h); }
 };
 struct ItemIdListFree {
     void operator()(LPITEMIDLIST p) const noexcept { taskMemFree(p); }
@@ -90,6 +102,24 @@ public:
 
 private:
     HWND wnd_;
+    HDC dc_;
+};
+
+// The DC of one WM_PAINT: BeginPaint when made, EndPaint when the scope ends,
+// whatever the painting in between does.
+class PaintDC {
+public:
+    explicit PaintDC(HWND wnd) noexcept : wnd_(wnd), dc_(BeginPaint(wnd, &ps_)) {}
+    PaintDC(const PaintDC&) = delete;
+    PaintDC& operator=(const PaintDC&) = delete;
+    ~PaintDC() { EndPaint(wnd_, &ps_); }
+    HDC get() const noexcept { return dc_; }
+    const RECT& dirty() const noexcept { return ps_.rcPaint; }
+    explicit operator bool() const noexcept { return dc_ != nullptr; }
+
+private:
+    HWND wnd_;
+    PAINTSTRUCT ps_{};
     HDC dc_;
 };
 

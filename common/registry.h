@@ -98,6 +98,21 @@ private:
     HKEY key_ = nullptr;
 };
 
+// A key as an opening or creating call left it: its owner, or the call's
+// error with an empty owner.
+struct OpenedKey {
+    LONG status = ERROR_INVALID_HANDLE;
+    UniqueKey key;
+    DWORD disposition = 0;  // of a created key: REG_CREATED_NEW_KEY or REG_OPENED_EXISTING_KEY
+    explicit operator bool() const noexcept { return status == ERROR_SUCCESS && key; }
+};
+
+// The one way a key is opened, and the one way one is created (or opened if
+// it exists), with exactly the access asked for. The owner never closes
+// `root`, even when the registry hands it back for an empty path.
+OpenedKey openKey(HKEY root, const char* path, REGSAM access, const RegistryApi& api = registry()) noexcept;
+OpenedKey createKey(HKEY root, const char* path, REGSAM access, const RegistryApi& api = registry()) noexcept;
+
 // One value as read: the status of the last call, the type the probe found
 // and the bytes.
 struct ValueRead {

@@ -25,7 +25,7 @@ public:
     UINT id() const { return id_; }
 
     std::function<void()> onTick;
-    void tick() {
+    void tick() const {
         if (onTick) onTick();
     }
 

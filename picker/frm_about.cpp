@@ -27,6 +27,8 @@ const ui::FontSpec kLinkFont{.face = "MS Sans Serif", .points = 8.25, .underline
 
 // OK comes first in the tab order; while it is disabled the focus stays on
 // the form itself, so that Enter and Esc find no button to press.
+// One control a row, its properties packed as in a form file.
+// clang-format off
 const ControlSpec kControls[] = {
     {.kind = Kind::CommandButton, .id = FrmAbout::cmdOK, .caption = "OK", .left = 4245, .top = 2625, .width = 1260,
      .height = 345, .tabIndex = 0, .defaultButton = true, .cancelButton = true, .enabled = false},
@@ -45,6 +47,7 @@ const ControlSpec kControls[] = {
      .width = 3765, .height = 285, .tabIndex = 6, .font = kLinkFont, .fore = FrmAbout::kLinkColor,
      .align = ui::Align::Center, .link = true, .cursorResource = IDC_POINTING_HAND},
 };
+// clang-format on
 
 ui::FormSpec aboutFormSpec() {
     return ui::FormSpec{.caption = "About MyApp", .clientWidth = FrmAbout::kClientWidth,
@@ -108,14 +111,14 @@ std::optional<std::string> keyValueText(DWORD type, std::span<const BYTE> data) 
 
 bool FrmAbout::GetKeyValue(HKEY KeyRoot, const std::string& KeyName, const std::string& SubKeyRef,
                            std::string& KeyVal, const util::RegistryApi& api) {
-    util::UniqueKey key(api, KeyRoot);
-    if (api.openKey(KeyRoot, KeyName.c_str(), 0, kKeyAccess, key.put()) != ERROR_SUCCESS) {
+    const util::OpenedKey key = util::openKey(KeyRoot, KeyName.c_str(), kKeyAccess, api);
+    if (key.status != ERROR_SUCCESS) {
         KeyVal.clear();
         return false;
     }
     // A value of any type, in a buffer of at most 1024 bytes: a longer one is not read.
     const auto upToBuffer = [](DWORD, DWORD size) -> std::optional<DWORD> { return std::min(size, kValueBufferSize); };
-    const util::ValueRead v = util::readValue(key.get(), SubKeyRef.c_str(), upToBuffer, 0, api);
+    const util::ValueRead v = util::readValue(key.key.get(), SubKeyRef.c_str(), upToBuffer, 0, api);
     if (v.status != ERROR_SUCCESS) {
         KeyVal.clear();
         return false;

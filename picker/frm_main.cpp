@@ -22,6 +22,8 @@ constexpr const char* kExpandName = "Expand";
 constexpr const char* kCompactName = "Compact";
 
 // Tab order decides the creation order; optStyle(5) really comes after Stay On Top.
+// One control a row, its properties packed as in a form file.
+// clang-format off
 const ControlSpec kControls[] = {
     {.kind = Kind::TextBox, .id = FrmMain::Text1, .left = 345, .top = 30, .width = 1125, .height = 300, .tabIndex = 0,
      .accName = "Colour value"},
@@ -55,6 +57,7 @@ const ControlSpec kControls[] = {
     {.kind = Kind::CommandButton, .id = FrmMain::cmdExit, .caption = "Exit", .left = 2925, .top = 1785,
      .width = 1035, .height = 330, .tabIndex = 13},
 };
+// clang-format on
 
 ui::FormSpec mainFormSpec() {
     return ui::FormSpec{.caption = "Ravlin", .clientWidth = 4065, .clientHeight = 2205,

@@ -1,28 +1,26 @@
 #include "settings.h"
 
-#include "handles.h"
-#include "registry.h"
 #include "module_path.h"
+#include "registry.h"
 
+#include <utility>
 
 namespace picker {
 
 bool SettingsStore::save(const std::string& section, const std::string& key, const std::string& text) const {
-    util::UniqueKey k;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, keyPath(section).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                        k.put(), nullptr) != ERROR_SUCCESS)
-        return false;
-    return RegSetValueExA(k.get(), key.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                          static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
+    const util::OpenedKey k = util::createKey(HKEY_CURRENT_USER, keyPath(section).c_str(), KEY_SET_VALUE);
+    if (!k) return false;
+    return util::registry().setValue(k.key.get(), key.c_str(), 0, REG_SZ,
+                                     reinterpret_cast<const BYTE*>(text.c_str()),
+                                     static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
 }
 
 
 std::optional<std::string> SettingsStore::get(const std::string& section, const std::string& key,
                                               const std::string& defaultText) const {
-    util::UniqueKey k;
-    LONG rc = util::registry().openKey(HKEY_CURRENT_USER, keyPath(section).c_str(), 0, KEY_QUERY_VALUE, k.put());
-    if (rc == ERROR_FILE_NOT_FOUND) return defaultText;
-    if (rc != ERROR_SUCCESS) return std::nullopt;
+    const util::OpenedKey k = util::openKey(HKEY_CURRENT_USER, keyPath(section).c_str(), KEY_QUERY_VALUE);
+    if (k.status == ERROR_FILE_NOT_FOUND) return defaultText;
+    if (!k) return std::nullopt;
     // Only texts are read; the value may change between the probe and the read.
     // Read ten times a second while sampling, and always short: a first read
     // into a small buffer answers at once; anything longer is measured first.
@@ -30,7 +28,7 @@ std::optional<std::string> SettingsStore::get(const std::string& section, const 
         if (type == REG_SZ || type == REG_EXPAND_SZ) return size;
         return std::nullopt;
     };
-    const util::ValueRead v = util::readValue(k.get(), key.c_str(), textOnly, 3, util::registry(), 64);
+    const util::ValueRead v = util::readValue(k.key.get(), key.c_str(), textOnly, 3, util::registry(), 64);
     if (v.status == ERROR_FILE_NOT_FOUND) return defaultText;
     if (v.status != ERROR_SUCCESS) return std::nullopt;
     if (!v.readTried) return defaultText;  // another type
@@ -59,8 +57,9 @@ bool SectionWatch::arm() {
     // its parent's watch sees it go, and come back.
     const std::string app = parentPath(path_), holder = parentPath(app);
     const auto watch = [&](int i, const std::string& path, bool subtree, DWORD filter) {
-        return util::registry().openKey(HKEY_CURRENT_USER, path.c_str(), 0, KEY_NOTIFY, keys_[i].put()) ==
-                   ERROR_SUCCESS &&
+        util::OpenedKey opened = util::openKey(HKEY_CURRENT_USER, path.c_str(), KEY_NOTIFY);
+        keys_[i] = std::move(opened.key);
+        return opened.status == ERROR_SUCCESS &&
                RegNotifyChangeKeyValue(keys_[i].get(), subtree, filter, events_[i].get(), TRUE) == ERROR_SUCCESS;
     };
     if (holder.empty() || !watch(0, holder, false, REG_NOTIFY_CHANGE_NAME)) return false;

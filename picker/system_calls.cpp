@@ -1,6 +1,7 @@
 #include "system_calls.h"
 
 #include "effects.h"
+#include "handles.h"
 #include "late_bound.h"
 
 #include <mmsystem.h>
@@ -8,8 +9,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <memory>
-#include <type_traits>
 #include <utility>
 
 namespace SystemCalls {
@@ -21,28 +20,6 @@ std::string UpToFirstNul(const std::string& buffer) {
     const std::size_t end = buffer.find('\0');
     return end == std::string::npos ? buffer : buffer.substr(0, end);
 }
-
-struct PidlDeleter {
-    void operator()(std::remove_pointer_t<PIDLIST_ABSOLUTE>* pidl) const noexcept {
-        util::taskMemFree(pidl);
-    }
-};
-using PidlHolder = std::unique_ptr<std::remove_pointer_t<PIDLIST_ABSOLUTE>, PidlDeleter>;
-
-class UniqueHandle {
-public:
-    explicit UniqueHandle(HANDLE handle) noexcept : handle_(handle) {}
-    ~UniqueHandle() {
-        if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    }
-    UniqueHandle(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(const UniqueHandle&) = delete;
-    HANDLE get() const noexcept { return handle_; }
-    bool valid() const noexcept { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
-};
 
 // Without this a probe of an empty removable drive could pop up a
 // "no disk" system box instead of just failing.
@@ -99,10 +76,10 @@ bool FileExists(const std::string& path) {
     // Attribute-only access succeeds even on files others hold open without
     // sharing. A folder cannot be opened this way (no backup semantics), so
     // it has no length and counts as absent.
-    UniqueHandle file(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return false;
+    const util::UniqueKernelHandle file(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
     LARGE_INTEGER length{};
     return GetFileSizeEx(file.get(), &length) != FALSE;
 }
@@ -135,7 +112,7 @@ std::string GetSpecialFolder(int csidl, HWND hwnd) {
         util::lateBound<decltype(&::SHGetSpecialFolderLocation)>("shell32.dll", "SHGetSpecialFolderLocation");
     PIDLIST_ABSOLUTE raw = nullptr;
     const HRESULT hr = location ? location(hwnd, csidl, &raw) : E_NOTIMPL;
-    const PidlHolder pidl(raw);
+    const util::UniqueItemIdList pidl(raw);
     if (hr != 0) return "";
     std::string buffer(260, ' ');
     if (!PathFromIdList(pidl.get(), buffer.data())) return "";
@@ -214,7 +191,7 @@ std::string BrowseFolder(HWND hwnd) {
     info.pszDisplayName = nullptr;
     info.lpszTitle = "Select your directory";
     info.ulFlags = BIF_RETURNONLYFSDIRS;
-    const PidlHolder pidl(effects::current().shBrowseForFolder(&info));
+    const util::UniqueItemIdList pidl(effects::current().shBrowseForFolder(&info));
     std::string buffer(512, ' ');
     if (pidl && PathFromIdList(pidl.get(), buffer.data())) return UpToFirstNul(buffer);
     return "";
@@ -243,8 +220,8 @@ bool RunAndWait(const std::string& cmdLine, const std::string& curDir, std::uint
                              FALSE, creationFlags, nullptr, directory, &startup, &process)) {
         return false;
     }
-    const UniqueHandle processHandle(process.hProcess);
-    const UniqueHandle threadHandle(process.hThread);
+    const util::UniqueKernelHandle processHandle(process.hProcess);
+    const util::UniqueKernelHandle threadHandle(process.hThread);
     WaitForSingleObject(processHandle.get(), timeoutMs);
     return true;
 }

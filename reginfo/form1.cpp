@@ -21,6 +21,8 @@ using ui::Kind;
 // read as fields next to their headings. A fact too long for its label
 // ("Windows 10 Enterprise LTSC" in Label3) says that it is cut and shows
 // whole as the label's tooltip.
+// One control a row, its properties packed as in a form file.
+// clang-format off
 const ControlSpec kControls[] = {
     {.kind = Kind::Label, .id = Form1::Label1, .left = 3120, .top = 120, .width = 2415, .height = 255,
      .tabIndex = 0, .ellipsis = true, .border = true, .accName = "Name"},
@@ -39,6 +41,7 @@ const ControlSpec kControls[] = {
     {.kind = Kind::Label, .id = Form1::Label7, .caption = Form1::kCredit, .left = 5640, .top = 120,
      .width = 1455, .height = 1335, .tabIndex = 7, .wordWrap = true},
 };
+// clang-format on
 
 // Which value goes to which label, in the order they are read.
 struct Row {

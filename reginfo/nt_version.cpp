@@ -38,8 +38,9 @@ constexpr std::string_view kWindows10 = "Windows 10";
 NtValues ReadNtValues(const RegistryApi& api)
 {
     NtValues values;
-    util::UniqueKey key(api, kNtRoot);
-    if (api.openKey(kNtRoot, kNtKeyPath, 0, kNtAccess, key.put()) != ERROR_SUCCESS) return values;
+    const util::OpenedKey opened = util::openKey(kNtRoot, kNtKeyPath, kNtAccess, api);
+    if (!opened) return values;
+    const HKEY key = opened.key.get();
     const struct {
         const char* name;
         RegistryValue NtValues::*field;
@@ -53,7 +54,7 @@ NtValues ReadNtValues(const RegistryApi& api)
         {"CurrentVersion", &NtValues::legacyVersion},
         {"UBR", &NtValues::updateRevision},
     };
-    for (const auto& read : kReads) ReadValueFromKey(key.get(), read.name, values.*read.field, api);
+    for (const auto& read : kReads) ReadValueFromKey(key, read.name, values.*read.field, api);
     return values;
 }
 

@@ -93,11 +93,10 @@ LONG ReadValueFromKey(HKEY key, const char* valueName, RegistryValue& value,
 RegistryValue ReadValueAt(HKEY root, const char* subkeyPath, const char* valueName,
                           const RegistryApi& api) noexcept
 {
-    util::UniqueKey key(api, root);
     // Failure needs no check: the handle stays null and the read on it fails.
-    api.openKey(root, subkeyPath, 0, kReadAccess, key.put());
+    const util::OpenedKey key = util::openKey(root, subkeyPath, kReadAccess, api);
     RegistryValue value;
-    ReadValueFromKey(key.get(), valueName, value, api);
+    ReadValueFromKey(key.key.get(), valueName, value, api);
     return value;
 }
 
@@ -137,17 +136,14 @@ LONG WriteValueToKey(HKEY key, const char* valueName, DWORD type, const Registry
 void WriteValueAt(HKEY root, const char* subkeyPath, const char* valueName,
                   const RegistryValue& value, DWORD type, const RegistryApi& api) noexcept
 {
-    util::UniqueKey key(api, root);
-    api.openKey(root, subkeyPath, 0, kKeyAccess, key.put());
-    WriteValueToKey(key.get(), valueName, type, value, api);
+    const util::OpenedKey key = util::openKey(root, subkeyPath, kKeyAccess, api);
+    WriteValueToKey(key.key.get(), valueName, type, value, api);
 }
 
 void CreateKeyAt(HKEY root, const char* subkeyPath, const RegistryApi& api) noexcept
 {
-    util::UniqueKey key(api, root);
-    DWORD disposition = 0;
-    api.createKey(root, subkeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, kKeyAccess, nullptr,
-                  key.put(), &disposition);
+    // Only that the key exists matters: it is closed again at once.
+    util::createKey(root, subkeyPath, kKeyAccess, api);
 }
 
 void DeleteKeyAt(HKEY root, const char* subkeyPath, const RegistryApi& api) noexcept
@@ -158,9 +154,8 @@ void DeleteKeyAt(HKEY root, const char* subkeyPath, const RegistryApi& api) noex
 void DeleteValueAt(HKEY root, const char* subkeyPath, const char* valueName,
                    const RegistryApi& api) noexcept
 {
-    util::UniqueKey key(api, root);
-    api.openKey(root, subkeyPath, 0, kKeyAccess, key.put());
-    api.deleteValue(key.get(), valueName);
+    const util::OpenedKey key = util::openKey(root, subkeyPath, kKeyAccess, api);
+    api.deleteValue(key.key.get(), valueName);
 }
 
 }  // namespace ostrel

@@ -22,13 +22,15 @@ public:
 
     RegistryValue() noexcept = default;
 
-    static RegistryValue MakeText(std::string text) noexcept
+    // Moving a text in and storing a number cannot throw, whatever the
+    // analysis of std::variant's emplace concludes.
+    static RegistryValue MakeText(std::string text) noexcept  // NOLINT(bugprone-exception-escape)
     {
         RegistryValue v;
         v.data_.emplace<std::string>(std::move(text));
         return v;
     }
-    static RegistryValue MakeNumber(std::int32_t number) noexcept
+    static RegistryValue MakeNumber(std::int32_t number) noexcept  // NOLINT(bugprone-exception-escape)
     {
         RegistryValue v;
         v.data_.emplace<std::int32_t>(number);

@@ -12,14 +12,22 @@ wine_loader() {  # <arch>
   if [ "$1" = i686 ]; then echo /usr/lib/wine/wine; else echo /usr/lib/wine/wine64; fi
 }
 
-# configure <arch> [cmake options...]: the build tree of one architecture.
+# configure <arch> [cmake options...]: the build tree of one architecture,
+# build/<arch>, through the CMakePresets.json preset for it: linux-<arch> with
+# -DUTIL_TESTS=OFF, linux-<arch>-tests otherwise. Other options go to cmake.
 configure() {
   local arch=$1
   shift
-  local dir=$root/build/$arch
+  local dir=$root/build/$arch preset=linux-$arch-tests options=()
+  for o in "$@"; do
+    case $o in
+      -DUTIL_TESTS=OFF) preset=linux-$arch ;;
+      -DUTIL_TESTS=ON) preset=linux-$arch-tests ;;
+      *) options+=("$o") ;;
+    esac
+  done
   mkdir -p "$root/build"
-  cmake -S "$root" -B "$dir" --toolchain "$root/cmake/mingw-$arch.cmake" \
-    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@" >"$dir.configure.log" 2>&1 ||
+  (cd "$root" && cmake --preset "$preset" "${options[@]}") >"$dir.configure.log" 2>&1 ||
     { cat "$dir.configure.log"; return 1; }
 }
 

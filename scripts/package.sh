@@ -43,8 +43,7 @@ for arch in "${archs[@]}"; do
   log=$out/$arch.log
   mkdir -p "$dir"
   {
-    cmake -S "$root" -B "$dir" --toolchain "$root/cmake/mingw-$arch.cmake" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
-      -DUTIL_TESTS=OFF -DUTIL_PACKAGE_SUFFIX="$suffix" &&
+    (cd "$root" && cmake --preset "linux-$arch" -B "$dir" -DUTIL_PACKAGE_SUFFIX="$suffix") &&
       cmake --build "$dir" -j"$(nproc)" &&
       (cd "$dir" && cpack) &&
       cmake --build "$dir" --target msi

@@ -10,6 +10,7 @@ packages=(
   wine wine64 wine32:i386 fonts-wine
   xvfb xdotool x11-utils x11-xserver-utils imagemagick
   googletest
+  clang-tidy
   wixl msitools
 )
 

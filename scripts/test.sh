@@ -1,6 +1,7 @@
 #!/bin/bash
-# Installs what is missing, builds, and runs every test: the Windows tests
-# under Wine on a private virtual display, closing with CTest's summary.
+# Installs what is missing, builds, runs the static analysis (scripts/tidy.sh)
+# and every test: the Windows tests under Wine on a private virtual display,
+# closing with CTest's summary.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 bash "$root/scripts/setup.sh"
@@ -14,5 +15,9 @@ if [ "$arch" != i686 ]; then
 fi
 configure "$arch" -DUTIL_TESTS=ON
 compile "$arch"
+# The static analysis first; its findings fail the run, after the tests.
+tidy=0
+bash "$root/scripts/tidy.sh" "$root/build/$arch" || tidy=$?
 cd "$root/build/$arch"
-exec ctest --output-on-failure
+ctest --output-on-failure
+exit "$tidy"

@@ -18,6 +18,8 @@ const ui::FontSpec kBold{.face = "MS Sans Serif", .points = 8.25, .bold = true};
 // box only carries the icon and takes no keyboard. The tooltip's label comes
 // just before its text box, which a screen reader names after it; each icon
 // shows the focus of the option button under it, too narrow to show its own.
+// One control a row, its properties packed as in a form file.
+// clang-format off
 const ControlSpec kControls[] = {
     {.kind = Kind::Label, .id = Form1::Label5_0, .caption = "Select an Icon", .left = 120, .top = 120,
      .width = 1155, .height = 195, .tabIndex = 11},
@@ -67,6 +69,7 @@ const ControlSpec kControls[] = {
     {.kind = Kind::CommandButton, .id = Form1::cmdUnload, .caption = "Unload", .left = 4080, .top = 540,
      .width = 1095, .height = 375, .tabIndex = 9},
 };
+// clang-format on
 
 ui::FormSpec formSpec() {
     return ui::FormSpec{.caption = Form1::kCaption,

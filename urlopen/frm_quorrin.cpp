@@ -14,6 +14,8 @@ using ui::Kind;
 const std::string kInstruction = instructionText(kLinkAddress);
 
 // Tab order decides the creation order.
+// One control a row, its properties packed as in a form file.
+// clang-format off
 const ControlSpec kControls[] = {
     {.kind = Kind::Label, .id = FrmQuorrin::URL, .caption = kLinkAddress, .left = 120, .top = 720,
      .width = 1845, .height = 195, .tabIndex = 0,
@@ -28,6 +30,7 @@ const ControlSpec kControls[] = {
      .height = 165, .tabIndex = 3, .font = {.face = "Small Fonts", .points = 6.75}, .align = Align::Right,
      .autoSize = true},
 };
+// clang-format on
 
 ui::FormSpec formSpec() {
     return ui::FormSpec{.caption = kCaption, .clientWidth = 5370, .clientHeight = 2520,

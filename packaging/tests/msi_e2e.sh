@@ -121,16 +121,18 @@ echo "ok: one entry, $code, with its version, publisher and icon"
 wine_run start /unix "$menu/Ravlin.lnk" >/dev/null 2>&1
 probe shown Ravlin 30000 || fail "the Ravlin shortcut opened no window"
 pgrep -af 'Utilities.ravlin\.exe' >/dev/null || fail "the window is not the installed ravlin.exe's"
-sleep 1
+width() { probe rect Ravlin | awk '{ print $3 - $1 }'; }
+compact=$(width)
 click_in Ravlin 102 5 5                 # expanded size: the About button shows
-sleep 0.5
+wider() { [ "$(width)" -gt "$compact" ]; }
+poll 5000 wider || fail "the size toggle did not expand the window"
 click_in Ravlin 112 10 10               # About
 probe shown "About Ravlin" 10000 || fail "the About window did not open"
 check_eq "About window's version line" "Version $version" "$(probe text "About Ravlin" 102)"
-sleep 0.5
+wait_eq "About window's OK (visible enabled topmost)" "1 1 0" 5000 probe state "About Ravlin" 104
 click_in "About Ravlin" 104 10 10       # OK
 probe gone "About Ravlin" 10000 || fail "OK did not close the About window"
-sleep 0.3
+wait_eq "main window after OK (visible enabled topmost)" "1 1 0" 5000 probe state Ravlin
 click_in Ravlin "" -14 14               # the close box: ravlin saves its options
 probe gone Ravlin 10000 || fail "ravlin did not close"
 settle

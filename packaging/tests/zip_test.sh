@@ -56,12 +56,12 @@ wine_run reg delete "$key" /f >/dev/null 2>&1 || true
 start_program "$exe" Ravlin
 click_in Ravlin class:Edit 5 5
 xdotool key F1
-probe wait "Ravlin Help" 10000 || fail "F1 opened no help beside the unzipped ravlin.exe"
+probe shown "Ravlin Help" 10000 || fail "F1 opened no help beside the unzipped ravlin.exe"
 probe post "Ravlin Help" 0 0x10 0 0      # WM_CLOSE
 probe gone "Ravlin Help" 10000 || fail "the help window did not close"
 click_in Ravlin "" -14 14               # the close box
 probe gone Ravlin 10000 || fail "ravlin did not close"
-wait $pid || true
+wait_exit 20000
 wine_run reg delete "$key" /f >/dev/null 2>&1 || true
 echo "ok: the unzipped ravlin.exe runs and shows its help on F1"
 

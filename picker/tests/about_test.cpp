@@ -9,6 +9,7 @@
 #include "resource.h"
 #include "system_calls.h"
 #include "test_support.h"
+#include "util_version.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ using picker::FrmAbout;
 using picker::FrmMain;
 using testing_support::click;
 using testing_support::pressKey;
+using testing_support::pumpFor;
 using testing_support::ScratchKey;
 using testing_support::settle;
 
@@ -149,7 +151,7 @@ TEST_F(AboutWindow, ShowsTitleAndVersionCentredAndTopmostAboveTheDisabledMainWin
     FrmAbout& a = open();
     EXPECT_EQ(a.caption(), "About Ravlin");
     EXPECT_EQ(a.control(FrmAbout::lblTitle).text(), "Ravlin");
-    EXPECT_EQ(a.control(FrmAbout::lblVersion).text(), "Version 1.0.25");
+    EXPECT_EQ(a.control(FrmAbout::lblVersion).text(), "Version " UTIL_VERSION_SHORT);
     EXPECT_EQ(a.control(FrmAbout::Label1).text(), FrmAbout::kWebAddress);
     EXPECT_EQ(a.control(FrmAbout::cmdOK).text(), "OK");
     EXPECT_EQ(a.control(FrmAbout::cmdSysInfo).text(), "&System Info...");
@@ -157,8 +159,8 @@ TEST_F(AboutWindow, ShowsTitleAndVersionCentredAndTopmostAboveTheDisabledMainWin
 
     RECT client{};
     GetClientRect(a.hwnd(), &client);
-    EXPECT_EQ(client.right, ui::toPixelsX(FrmAbout::kClientWidth));
-    EXPECT_EQ(client.bottom, ui::toPixelsY(FrmAbout::kClientHeight));
+    EXPECT_EQ(client.right, testing_support::screenPixels(FrmAbout::kClientWidth));
+    EXPECT_EQ(client.bottom, testing_support::screenPixels(FrmAbout::kClientHeight));
     const RECT r = windowRect(a.hwnd());
     RECT area{};  // the work area of the main window's monitor, the only one here
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
@@ -207,15 +209,15 @@ TEST_F(AboutWindow, ControlsSitAtTheirTwipsGeometry) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
         const RECT r = windowRect(a.control(row.id).hwnd());
-        EXPECT_EQ(r.left - client.left, ui::toPixelsX(row.left));
-        EXPECT_EQ(r.top - client.top, ui::toPixelsY(row.top));
-        EXPECT_EQ(r.right - r.left, ui::toPixelsX(row.width));
-        EXPECT_EQ(r.bottom - r.top, ui::toPixelsY(row.height));
+        EXPECT_EQ(r.left - client.left, testing_support::screenPixels(row.left));
+        EXPECT_EQ(r.top - client.top, testing_support::screenPixels(row.top));
+        EXPECT_EQ(r.right - r.left, testing_support::screenPixels(row.width));
+        EXPECT_EQ(r.bottom - r.top, testing_support::screenPixels(row.height));
     }
     // The icon's box takes the size of its picture.
     const RECT pic = windowRect(a.control(FrmAbout::picIcon).hwnd());
-    EXPECT_EQ(pic.left - client.left, ui::toPixelsX(240));
-    EXPECT_EQ(pic.top - client.top, ui::toPixelsY(240));
+    EXPECT_EQ(pic.left - client.left, testing_support::screenPixels(240));
+    EXPECT_EQ(pic.top - client.top, testing_support::screenPixels(240));
     ICONINFO info{};
     ASSERT_TRUE(GetIconInfo(a.control(FrmAbout::picIcon).icon(), &info));
     BITMAP bm{};
@@ -239,8 +241,8 @@ TEST_F(AboutWindow, TheEtchedLineIsDrawnAcrossTheWindow) {
     UpdateWindow(a.hwnd());
     settle();
     util::WindowDC dc = util::WindowDC::ofClient(a.hwnd());
-    const int x = ui::toPixelsX(2800);
-    const int grey = ui::toPixelsY(2445);
+    const int x = testing_support::screenPixels(2800);
+    const int grey = testing_support::screenPixels(2445);
     EXPECT_EQ(GetPixel(dc.get(), x, grey), 0x808080u);
     // The white half lies just below the grey one, whichever way the two
     // pixel rows of its pen fall.
@@ -271,18 +273,11 @@ struct CloseAction {
     std::function<void(FrmAbout&)> act;
 };
 
-void pressAltF4(HWND target) {
-    const UINT scan = MapVirtualKeyA(VK_F4, 0);
-    PostMessageA(target, WM_SYSKEYDOWN, VK_F4, static_cast<LPARAM>(1 | (scan << 16) | (1u << 29)));
-    PostMessageA(target, WM_SYSKEYUP, VK_F4, static_cast<LPARAM>(1 | (scan << 16) | (1u << 29) | (3u << 30)));
-    settle();
-}
-
 const CloseAction kCloseActions[] = {
     {"close box", [](FrmAbout& a) { PostMessageA(a.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); settle(); }},
     {"Enter", [](FrmAbout&) { pressKey(VK_RETURN); }},
     {"Esc", [](FrmAbout&) { pressKey(VK_ESCAPE); }},
-    {"Alt+F4", [](FrmAbout&) { pressAltF4(GetFocus()); }},
+    {"Alt+F4", [](FrmAbout&) { testing_support::pressAltKey(VK_F4); }},
     {"unload", [](FrmAbout& a) { a.unload(); }},
 };
 }  // namespace
@@ -341,7 +336,7 @@ TEST_F(AboutWindow, FocusAndSelectionHoldInTheTextWhileSamplingAfterItCloses) {
     click(a.control(FrmAbout::cmdOK).hwnd());
     ASSERT_FALSE(aboutOpen());
     EXPECT_TRUE(testing_support::pumpUntil([&] { return GetFocus() == box; }, 1000)) << "within a tick or two";
-    settle(300);
+    pumpFor(300);  // more ticks, none of which may move the focus
     EXPECT_EQ(GetActiveWindow(), main->hwnd());
     EXPECT_EQ(GetFocus(), box);
     DWORD start = 99, end = 99;
@@ -529,8 +524,8 @@ TEST_F(AboutWindow, FollowsTheDpiOfItsMonitor) {
         const RECT r = windowRect(pic.hwnd());
         POINT origin{0, 0};
         ClientToScreen(a.hwnd(), &origin);
-        EXPECT_EQ(r.left - origin.x, ui::toPixels(240, dpi));
-        EXPECT_EQ(r.top - origin.y, ui::toPixels(240, dpi));
+        EXPECT_EQ(r.left - origin.x, testing_support::pixelsAt(240, dpi));
+        EXPECT_EQ(r.top - origin.y, testing_support::pixelsAt(240, dpi));
         EXPECT_EQ(r.right - r.left, ui::metricAt(SM_CXICON, dpi)) << "the picture box keeps the size of its picture";
         EXPECT_EQ(pictureWidth(pic.icon()), ui::metricAt(SM_CXICON, dpi));
         const auto big = reinterpret_cast<HICON>(SendMessageA(a.hwnd(), WM_GETICON, ICON_BIG, 0));
@@ -552,26 +547,25 @@ TEST_F(AboutWindow, FollowsTheDpiOfItsMonitor) {
 TEST(ProgramVersion, ComesFromTheVersionResourceOfTheProgramsOwnFile) {
     const auto own = picker::fileVersion(util::modulePathW());
     ASSERT_TRUE(own.has_value());
-    EXPECT_EQ(*own, (picker::VersionNumbers{1, 0, 25}));
-    EXPECT_EQ(picker::versionText(*own), "1.0.25");
+    // The build's own version, as CMakeLists.txt's project() gives it.
+    EXPECT_EQ(*own, (picker::VersionNumbers{UTIL_VERSION_MAJOR, UTIL_VERSION_MINOR, UTIL_VERSION_PATCH}));
+    EXPECT_EQ(picker::versionText(*own), UTIL_VERSION_SHORT);
 
-    const fs::path plain = fs::temp_directory_path() / "ravlin-about-no-version.txt";
+    const testing_support::TempFolder temp("ravlin-about");
+    const std::string plain = temp.file("no-version.txt");
     std::ofstream(plain) << "no version here";
-    EXPECT_FALSE(picker::fileVersion(plain.wstring()).has_value());
-    fs::remove(plain);
+    EXPECT_FALSE(picker::fileVersion(fs::path(plain).wstring()).has_value());
     EXPECT_FALSE(picker::fileVersion(L"C:\\no\\such\\program.exe").has_value());
 
     // A copy in a folder named in Cyrillic and Chinese, which no ANSI code
     // page holds, still has its version read.
-    const fs::path folder = fs::temp_directory_path() / L"ravlin-\x0422\x0435\x0441\x0442-\x6E2C\x8A66";
+    const fs::path folder = fs::path(temp.path()) / L"ravlin-\x0422\x0435\x0441\x0442-\x6E2C\x8A66";
     BOOL lost = FALSE;
     WideCharToMultiByte(CP_ACP, 0, folder.c_str(), -1, nullptr, 0, nullptr, &lost);
     ASSERT_TRUE(lost) << "the test needs a name the code page lacks";
-    fs::remove_all(folder);
     fs::create_directories(folder);
     fs::copy_file(fs::path(util::modulePathW()), folder / L"ravlin.exe");
     EXPECT_EQ(picker::fileVersion((folder / L"ravlin.exe").wstring()), own);
-    fs::remove_all(folder);
 }
 
 TEST(ProgramVersion, ShowsMajorMinorAndRevisionWithoutLeadingZeros) {
@@ -626,20 +620,13 @@ namespace {
 class RegistryValues : public ::testing::Test {
 protected:
     void put(const std::string& name, DWORD type, const std::vector<BYTE>& bytes, const std::string& subkey = "") {
-        util::UniqueKey k;
         const std::string path = subkey.empty() ? store.path() : store.path() + "\\" + subkey;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, k.put(),
-                                  nullptr),
-                  ERROR_SUCCESS);
-        // One byte more than given, and not a zero: the registry must not
-        // take it for a terminator it should add.
-        std::vector<BYTE> padded = bytes;
-        padded.push_back(0xAB);
-        ASSERT_EQ(RegSetValueExA(k.get(), name.c_str(), 0, type, padded.data(), static_cast<DWORD>(bytes.size())),
-                  ERROR_SUCCESS);
-        DWORD size = 0;
-        ASSERT_EQ(RegQueryValueExA(k.get(), name.c_str(), nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
-        ASSERT_EQ(size, bytes.size()) << "stored with other bytes than given";
+        const util::OpenedKey k = util::createKey(HKEY_CURRENT_USER, path.c_str(), KEY_ALL_ACCESS);
+        ASSERT_EQ(k.status, ERROR_SUCCESS);
+        const std::string exact(bytes.begin(), bytes.end());
+        ASSERT_EQ(testing_support::storeExact(k.key.get(), name.c_str(), type, exact), ERROR_SUCCESS);
+        ASSERT_EQ(testing_support::fetchExact(k.key.get(), name.c_str()), (testing_support::RawValue{type, exact}))
+            << "stored with other bytes than given";
     }
     static std::vector<BYTE> text(const std::string& s, bool terminator) {
         std::vector<BYTE> b(s.begin(), s.end());
@@ -719,26 +706,6 @@ TEST_F(RegistryValues, GetKeyValueAsksForReadRightsOnly) {
 namespace {
 constexpr const char* kMsinfo = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
 constexpr const char* kLocation = "SOFTWARE\\Microsoft\\Shared Tools Location";
-
-// A folder of the test's own under %TEMP%.
-class TempFolder {
-public:
-    explicit TempFolder(const std::string& name = "about")
-        : path_(fs::temp_directory_path() / ("ravlin-" + name + "-" + std::to_string(GetCurrentProcessId()))) {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        for (const auto& e : fs::directory_iterator(path_))
-            SetFileAttributesA(e.path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    std::string path() const { return path_.string(); }
-
-private:
-    fs::path path_;
-};
 
 enum class Tool { None, File, Hidden, System, ReadOnly, Folder };
 
@@ -889,8 +856,8 @@ protected:
     }
 
     ScratchKey root{"ravlin-about-sysinfo"};
-    TempFolder folder;
-    TempFolder system{"system"};
+    testing_support::TempFolder folder{"ravlin-about"};
+    testing_support::TempFolder system{"ravlin-system"};
     Recording rec;
     ui::Form opener{ui::FormSpec{.caption = "about test opener"}};
 };
@@ -952,10 +919,7 @@ TEST(SystemInformationButton, ClickAndAccessKeyStartTheLookup) {
     click(about.control(FrmAbout::cmdSysInfo).hwnd());
     EXPECT_EQ(rec.out.messages.size(), 1u);
 
-    const UINT scan = MapVirtualKeyA('S', 0);
-    PostMessageA(GetFocus(), WM_SYSKEYDOWN, 'S', static_cast<LPARAM>(1 | (scan << 16) | (1u << 29)));
-    PostMessageA(GetFocus(), WM_SYSKEYUP, 'S', static_cast<LPARAM>(1 | (scan << 16) | (1u << 29) | (3u << 30)));
-    settle();
+    testing_support::pressAltKey('S');
     EXPECT_EQ(rec.out.messages.size(), 2u);
     EXPECT_TRUE(rec.out.started.empty());
 }

@@ -15,39 +15,45 @@ start_program "$exe" Ravlin
 click_in Ravlin $text 5 5               # the text box gets the keyboard
 xdotool mousemove 20 20                 # bare desktop, painted #336699
 xdotool key F2
-sleep 0.5
-check_eq "sampled text" 996633 "$(probe text Ravlin $text)"
+wait_eq "sampled text" 996633 5000 probe text Ravlin $text
 
 xdotool key F1
-probe wait "$help" 10000 || fail "F1 opened no help window"
-sleep 1                                 # ten ticks with help in front
+probe shown "$help" 10000 || fail "F1 opened no help window"
+sleep 1                                 # ten ticks with help in front, none of which may scroll it
 check_eq "help at its top" 0 "$(probe line "$help" 0)"
 xdotool key Next
-sleep 0.5
-first=$(probe line "$help" 0)
-[ "$first" -gt 0 ] || fail "PgDn did not reach the help window (first visible line: $first)"
-echo "ok: PgDn scrolls help while sampling (first visible line $first)"
+scrolled() { [ "$(probe line "$help" 0)" -gt 0 ]; }
+poll 5000 scrolled || fail "PgDn did not reach the help window (first visible line: $(probe line "$help" 0))"
+echo "ok: PgDn scrolls help while sampling (first visible line $(probe line "$help" 0))"
 
 # Still sampling: the pointer over help, then back on the desktop.
 read -r hl ht hr hb < <(probe rect "$help")
 xdotool mousemove $(((hl + hr) / 2)) $(((ht + hb) / 2))
-sleep 0.5
-over=$(probe text Ravlin $text)
-[ -n "$over" ] && [ "$over" != 996633 ] || fail "sampling stopped under help (text '$over')"
+not_desktop() { over=$(probe text Ravlin $text); [ -n "$over" ] && [ "$over" != 996633 ]; }
+poll 5000 not_desktop || fail "sampling stopped under help (text '$over')"
 echo "ok: sampled over help: $over"
 xdotool mousemove 20 20
-sleep 0.5
-check_eq "sampled over the desktop again" 996633 "$(probe text Ravlin $text)"
+wait_eq "sampled over the desktop again" 996633 5000 probe text Ravlin $text
 
 xdotool key Escape
 probe gone "$help" 10000 || fail "Esc did not close the help window"
 echo "ok: Esc closes help while sampling"
-sleep 0.5
-check_eq "selection after help" "0 6" "$(probe sel Ravlin $text)"
-xdotool key F2                          # the keyboard is back in the main window
+wait_eq "selection after help" "0 6" 5000 probe sel Ravlin $text
+
+# The keyboard is back in the main window: F2 there stops sampling, so the
+# text stays as it was over another colour.
+xdotool key F2
+sleep 0.5                               # Wine reads the key from X in its own time
+read -r bl bt br bb < <(probe rect Ravlin class:Button#1)
+x=$(((bl + br) / 2)) y=$(((bt + bb) / 2))
+other=$(pixel_at $x $y)
+[ -n "$other" ] && [ "$other" != 336699 ] || fail "no other colour to move over at $x,$y ('$other')"
+xdotool mousemove $x $y
+sleep 0.5                               # five ticks' time, if it still sampled
+check_eq "F2 after help stopped sampling (over #$other)" 996633 "$(probe text Ravlin $text)"
 
 click_in Ravlin "" -14 14               # the close box
 probe gone Ravlin 10000 || fail "the window did not close"
-wait $pid || true
+wait_exit 20000
 wine_run reg delete "$key" /f >/dev/null 2>&1 || true
 echo "ravlin help while sampling, end-to-end: passed"

@@ -29,32 +29,9 @@ exe=$1 PROBE=$2
 key='HKCU\Software\ravlin'
 main_colour='#203040' second_colour='#4080C0' patch_colour='#C01020'
 
-# wait_text <expected>: ravlin's text, once it shows the expected value or
-# the deadline has passed.
-wait_text() {
-  local text=
-  for _ in $(seq 20); do
-    text=$(probe text Ravlin class:Edit)
-    [ "$text" = "$1" ] && break
-    sleep 0.2
-  done
-  echo "$text"
-}
 # The value ravlin shows in its default notation: the COLORREF, 00BBGGRR.
 shown() { local c=${1#\#}; echo "${c:4:2}${c:2:2}${c:0:2}"; }
 
-# wait_probe <expected> <probe args...>: the probe's answer once it is the
-# expected one or the deadline has passed.
-wait_probe() {
-  local want=$1 got=
-  shift
-  for _ in $(seq 20); do
-    got=$(probe "$@" 2>/dev/null || true)
-    [ "$got" = "$want" ] && break
-    sleep 0.2
-  done
-  echo "$got"
-}
 # inside <what> <caption> <left top right bottom>: the window lies wholly in that rectangle.
 inside() {
   local l t r b
@@ -92,16 +69,16 @@ one_layout() {
   read -r l t r b < <(probe rect Ravlin class:Edit)
   # Without a window manager the keyboard follows the pointer.
   xdotool mousemove "$(x_of $((l + 5)))" "$(y_of $((t + 5)))"
-  sleep 0.3
+  sleep 0.3                             # nothing shows when Wine has seen the X focus move
   xdotool key F2
   xdotool mousemove "$(x_of "$px")" "$(y_of "$py")"
-  check_eq "$what: the patch's pixel at $px,$py" "$(shown "$patch_colour")" "$(wait_text "$(shown "$patch_colour")")"
+  wait_eq "$what: the patch's pixel at $px,$py" "$(shown "$patch_colour")" 4000 probe text Ravlin class:Edit
   xdotool mousemove "$(x_of $((px + 1)))" "$(y_of "$py")"
-  check_eq "$what: the pixel right of it" "$(shown "$second_colour")" "$(wait_text "$(shown "$second_colour")")"
+  wait_eq "$what: the pixel right of it" "$(shown "$second_colour")" 4000 probe text Ravlin class:Edit
   # The loupe frames that pixel, named by its coordinates, and sits on the
   # pointer's monitor, clear of the pointer.
   xdotool mousemove "$(x_of "$px")" "$(y_of "$py")"
-  check_eq "$what: the loupe names the patch's pixel" "$px, $py" "$(wait_probe "$px, $py" text class:RavlinLoupe)"
+  wait_eq "$what: the loupe names the patch's pixel" "$px, $py" 4000 probe text class:RavlinLoupe
   inside "$what: the loupe on the second monitor" class:RavlinLoupe $second_area
   local ll lt lr lb
   read -r ll lt lr lb < <(probe rect class:RavlinLoupe)
@@ -120,17 +97,17 @@ one_layout() {
   # An arrow key crosses the boundary between the monitors pixel by pixel.
   local bx=$7 by=$8 vk=$9 back=${10}
   xdotool mousemove "$(x_of "$bx")" "$(y_of "$by")"
-  check_eq "$what: the main monitor's last pixel" "$(shown "$main_colour")" "$(wait_text "$(shown "$main_colour")")"
+  wait_eq "$what: the main monitor's last pixel" "$(shown "$main_colour")" 4000 probe text Ravlin class:Edit
   probe post Ravlin class:Edit 0x0100 "$vk" 0  # WM_KEYDOWN
-  check_eq "$what: one pixel on, the second monitor" "$(shown "$second_colour")" "$(wait_text "$(shown "$second_colour")")"
+  wait_eq "$what: one pixel on, the second monitor" "$(shown "$second_colour")" 4000 probe text Ravlin class:Edit
   local cx=$((bx + (vk == 0x27 ? 1 : -1)))
-  check_eq "$what: the loupe went along" "$cx, $by" "$(wait_probe "$cx, $by" text class:RavlinLoupe)"
+  wait_eq "$what: the loupe went along" "$cx, $by" 4000 probe text class:RavlinLoupe
   inside "$what: the loupe followed to the second monitor" class:RavlinLoupe $second_area
   probe post Ravlin class:Edit 0x0100 "$back" 0
-  check_eq "$what: one pixel back, the main monitor" "$(shown "$main_colour")" "$(wait_text "$(shown "$main_colour")")"
-  check_eq "$what: the loupe back at the boundary" "$bx, $by" "$(wait_probe "$bx, $by" text class:RavlinLoupe)"
+  wait_eq "$what: one pixel back, the main monitor" "$(shown "$main_colour")" 4000 probe text Ravlin class:Edit
+  wait_eq "$what: the loupe back at the boundary" "$bx, $by" 4000 probe text class:RavlinLoupe
   xdotool mousemove "$(x_of $((l - 20)))" "$(y_of $((b + 20)))"
-  check_eq "$what: the main monitor" "$(shown "$main_colour")" "$(wait_text "$(shown "$main_colour")")"
+  wait_eq "$what: the main monitor" "$(shown "$main_colour")" 4000 probe text Ravlin class:Edit
   [ -n "${UTIL_SCREENSHOTS:-}" ] && screenshot "$UTIL_SCREENSHOTS/ravlin-monitors-$what.png"
   stop_ravlin
 }
@@ -152,6 +129,8 @@ start_ravlin() {
 stop_ravlin() {
   probe post Ravlin 0 0x0010 0 0 || true  # WM_CLOSE
   probe gone Ravlin 10000 || fail "ravlin's window stayed"
+  pid=$ravlin
+  wait_exit 20000
 }
 # centred <what> <caption> <area left top right bottom>: the window is centred
 # in the area (to a pixel), and wholly inside it.

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -24,6 +26,7 @@ using picker::FrmMain;
 using picker::programFolder;
 using testing_support::click;
 using testing_support::pressKey;
+using testing_support::pumpFor;
 using testing_support::ScratchKey;
 using testing_support::settle;
 
@@ -33,12 +36,6 @@ namespace {
 
 // The test's paths are plain ASCII apart from the folders named in scripts.
 std::string narrow(const std::wstring& s) { return std::string(s.begin(), s.end()); }
-
-std::wstring tempFolder() {
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    return temp;
-}
 
 // A folder named in Cyrillic and Chinese together, which no ANSI code page
 // holds: its name survives only in the wide calls.
@@ -160,7 +157,8 @@ TEST_F(Help, ContentsEntriesLeadToTheirTopics) {
 }
 
 TEST_F(Help, EscClosesItAndItReadsTheFileAgainOnEveryOpening) {
-    const std::wstring file = tempFolder() + L"ravlin-help-test.hlp";
+    const testing_support::TempFolder temp("ravlin-help");
+    const std::wstring file = fs::path(temp.file("ravlin-help-test.hlp")).wstring();
     auto write = [&](const char* words) {
         std::ofstream(fs::path(file), std::ios::binary) << "{\\rtf1\\ansi Test Help\\par Contents\\par One\\par\\par One\\par "
                                               << words << "\\par}";
@@ -178,14 +176,14 @@ TEST_F(Help, EscClosesItAndItReadsTheFileAgainOnEveryOpening) {
     ASSERT_NE(picker::OpenHelpWindow(), nullptr);
     EXPECT_NE(picker::OpenHelpWindow()->text().find("second words"), std::string::npos);
     picker::CloseHelpWindow();
-    DeleteFileW(file.c_str());
 }
 
 TEST_F(Help, AMissingOrUnreadableFileIsNamedAndTheProgramCarriesOn) {
-    const std::wstring notRtf = tempFolder() + L"ravlin-help-plain.hlp";
+    const testing_support::TempFolder temp("ravlin-help");
+    const std::wstring notRtf = fs::path(temp.file("ravlin-help-plain.hlp")).wstring();
     std::ofstream(fs::path(notRtf), std::ios::binary) << "just words";
     const std::wstring missing = programFolder() + L"\\no-such-help.hlp";
-    for (const std::wstring& file : {missing, notRtf, tempFolder()}) {
+    for (const std::wstring& file : {missing, notRtf, fs::path(temp.path() + "\\").wstring()}) {
         SCOPED_TRACE(narrow(file));
         messages.clear();
         picker::ShowHelp(form->hwnd(), file);
@@ -196,7 +194,6 @@ TEST_F(Help, AMissingOrUnreadableFileIsNamedAndTheProgramCarriesOn) {
         EXPECT_EQ(messages[0].type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
         EXPECT_EQ(messages[0].owner, form->hwnd());
     }
-    DeleteFileW(notRtf.c_str());
     pressKey(VK_F2, form->control(FrmMain::Text1).hwnd());
     EXPECT_TRUE(form->Timer1().enabled());
     EXPECT_TRUE(form->enabled());
@@ -221,7 +218,7 @@ TEST_F(Help, SamplingLeavesTheKeyboardWithTheHelpWindow) {
     ASSERT_NE(help, nullptr);
     form->control(FrmMain::Picture1).setBackColor(0x123456);
     EXPECT_TRUE(testing_support::pumpUntil([&] { return form->currentColor() != 0x123456; }, 3000)) << "sampling goes on";
-    settle(300);
+    pumpFor(300);  // more ticks, none of which may activate the main window
     EXPECT_EQ(GetActiveWindow(), help->hwnd()) << "a tick never activates the main window";
     EXPECT_EQ(GetFocus(), help->viewer());
 
@@ -239,9 +236,17 @@ TEST_F(Help, OpensCentredOnTheMonitorOfTheMainWindow) {
     ASSERT_NE(help, nullptr);
     RECT r{};
     GetWindowRect(help->hwnd(), &r);
-    const RECT centred = monitors::centredIn(r, monitors::workAreaOf(form->hwnd()));
-    EXPECT_EQ(r.left, centred.left);
-    EXPECT_EQ(r.top, centred.top);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoA(MonitorFromWindow(form->hwnd(), MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT& area = monitor.rcWork;
+    ASSERT_LT(r.right - r.left, area.right - area.left) << "the help window must fit to be centred";
+    ASSERT_LT(r.bottom - r.top, area.bottom - area.top);
+    // Centred: the margins on either side differ by the odd pixel at most.
+    const long left = r.left - area.left, right = area.right - r.right;
+    const long top = r.top - area.top, bottom = area.bottom - r.bottom;
+    EXPECT_LE(std::labs(left - right), 1) << left << " against " << right;
+    EXPECT_LE(std::labs(top - bottom), 1) << top << " against " << bottom;
 }
 
 // On a monitor of another DPI the help window takes its size there, the text
@@ -264,8 +269,8 @@ TEST_F(Help, FollowsTheDpiOfItsMonitor) {
         RECT client{}, viewer{};
         GetClientRect(help->hwnd(), &client);
         GetClientRect(help->viewer(), &viewer);
-        EXPECT_EQ(client.right, ui::toPixels(6600, dpi));
-        EXPECT_EQ(client.bottom, ui::toPixels(6000, dpi));
+        EXPECT_EQ(client.right, testing_support::pixelsAt(6600, dpi));
+        EXPECT_EQ(client.bottom, testing_support::pixelsAt(6000, dpi));
         GetWindowRect(help->viewer(), &viewer);
         EXPECT_EQ(viewer.right - viewer.left, client.right);
         EXPECT_EQ(viewer.bottom - viewer.top, client.bottom);
@@ -291,9 +296,9 @@ TEST_F(Help, FollowsTheDpiOfItsMonitor) {
 // A portable copy unpacked into a folder named in another script than the
 // system's code page: the help beside the program still opens.
 TEST_F(Help, OpensFromAFolderNamedInAnotherScript) {
-    const fs::path folder = fs::path(tempFolder()) / kScriptFolder;
+    const testing_support::TempFolder temp("ravlin-help");
+    const fs::path folder = fs::path(temp.path()) / kScriptFolder;
     ASSERT_FALSE(ansiCodePageHolds(folder.wstring())) << "the test needs a name the code page lacks";
-    fs::remove_all(folder);
     fs::create_directories(folder);
     fs::copy_file(fs::path(picker::helpFilePath()), folder / L"ravlin.hlp");
     picker::ShowHelp(form->hwnd(), (folder / L"ravlin.hlp").wstring());
@@ -303,7 +308,6 @@ TEST_F(Help, OpensFromAFolderNamedInAnotherScript) {
     EXPECT_EQ(help->text().rfind("Ravlin Help\rContents\r", 0), 0u);
     EXPECT_TRUE(messages.empty());
     picker::CloseHelpWindow();
-    fs::remove_all(folder);
 }
 
 TEST(HelpOnly, IsAskedForByExactlyOneArgument) {
@@ -387,9 +391,12 @@ TEST_F(Help, ContentsLinksAreReachedWithTabAndFollowedWithEnter) {
         EXPECT_EQ(help->selectedLink(), i % n);
         EXPECT_EQ(GetFocus(), help->viewer()) << "the focus stays on the page";
     }
-    // Enter follows the selected one: "Choosing a colour", the fourth.
-    for (int i = 0; i < 3; ++i) pressKey(VK_TAB);
-    ASSERT_EQ(help->selectedLink(), 3);
+    // Enter follows the selected one: "Choosing a colour".
+    const auto& topics = help->topics();
+    const int choosing = static_cast<int>(std::find(topics.begin(), topics.end(), "Choosing a colour") - topics.begin());
+    ASSERT_LT(choosing, n);
+    for (int i = 0; i < choosing; ++i) pressKey(VK_TAB);
+    ASSERT_EQ(help->selectedLink(), choosing);
     pressKey(VK_RETURN);
     settle();
     const int first = help->firstVisibleLine();
@@ -424,6 +431,7 @@ TEST_F(Help, InHighContrastTheHelpShowsItsTextInTheSystemsColoursAndFollowsAChan
     FrmHelp* help = picker::OpenHelpWindow();
     ASSERT_NE(help, nullptr);
     const std::string text = help->text();
+    const size_t topicCount = help->topics().size();
     const auto heading = static_cast<LONG>(text.find("\rChoosing a colour\r", text.find("Choosing a colour") + 1) + 1);
     const auto link = static_cast<LONG>(text.find("Choosing a colour"));
     ASSERT_GT(heading, link);
@@ -441,7 +449,7 @@ TEST_F(Help, InHighContrastTheHelpShowsItsTextInTheSystemsColoursAndFollowsAChan
     cf = formatAt(help->viewer(), link);
     EXPECT_TRUE(cf.dwEffects & CFE_LINK) << "the contents are links still";
     EXPECT_EQ(cf.crTextColor, GetSysColor(COLOR_HOTLIGHT));
-    EXPECT_EQ(help->topics().size(), 10u);
+    EXPECT_EQ(help->topics().size(), topicCount) << "the same page, read again";
 
     appearance::current().highContrast = [] { return false; };
     SendMessageA(help->hwnd(), WM_SYSCOLORCHANGE, 0, 0);

@@ -2,6 +2,7 @@
 #include "late_bound.h"
 #include "../general_calls.h"
 #include "../system_calls.h"
+#include "test_support.h"
 
 #include <mmsystem.h>
 
@@ -36,25 +37,11 @@ std::string UniqueName(const std::string& prefix) {
 }
 
 // A private folder under %TEMP%, removed with everything in it.
-class TempDir {
-public:
-    TempDir() : path_(fs::temp_directory_path() / UniqueName("ravlin_helpers")) {
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
+using TempDir = testing_support::TempFolder;
 
-    // Without a trailing backslash.
-    std::string path() const { return path_.string(); }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
+std::string InFolder(const std::string& folder, const std::string& name) {
+    return std::string(folder).append("\\").append(name);
+}
 
 void WriteTextFile(const std::string& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary);
@@ -466,23 +453,23 @@ TEST_P(MoveFilesRealTest, MovesEveryListedFileIntoTheFolder) {
         // folder (ERROR_CANCELLED), which Windows accepts.
         GTEST_SKIP() << "several files into one folder is not supported by Wine's shell32";
     }
-    TempDir temp;
+    TempDir temp{"ravlin_helpers"};
     const std::string source = temp.file("source");
     const std::string destination = temp.file("destination");
     fs::create_directories(source);
     fs::create_directories(destination);
     std::vector<std::string> list;
     for (const std::string& name : GetParam().names) {
-        WriteTextFile(source + "\\" + name, "content of " + name);
-        list.push_back(source + "\\" + name);
+        WriteTextFile(InFolder(source, name), "content of " + name);
+        list.push_back(InFolder(source, name));
     }
     WriteTextFile(source + "\\left behind.txt", "stays");
 
     ASSERT_EQ(SystemCalls::MoveFiles(list, destination), 0);
 
     for (const std::string& name : GetParam().names) {
-        EXPECT_FALSE(fs::exists(source + "\\" + name)) << name;
-        EXPECT_EQ(ReadTextFile(destination + "\\" + name), "content of " + name);
+        EXPECT_FALSE(fs::exists(InFolder(source, name))) << name;
+        EXPECT_EQ(ReadTextFile(InFolder(destination, name)), "content of " + name);
     }
     EXPECT_TRUE(fs::exists(source + "\\left behind.txt"));
 }
@@ -512,7 +499,7 @@ PIDLIST_ABSOLUTE SpecialFolderList(int csidl) {
 class BrowseFolderTest : public ::testing::TestWithParam<BrowseCase> {};
 
 TEST_P(BrowseFolderTest, AsksForAFileSystemFolderAndReturnsItsPath) {
-    TempDir temp;
+    TempDir temp{"ravlin_helpers"};
     struct Seen {
         int calls = 0;
         HWND owner = nullptr;
@@ -612,7 +599,7 @@ protected:
 
 TEST_P(RunAndWaitRealTest, StartsInTheGivenFolderAndWaitsAtMostTheTimeout) {
     const RunCase& c = GetParam();
-    TempDir temp;
+    TempDir temp{"ravlin_helpers"};
     const std::string marker = temp.file("marker.txt");
 
     const auto start = std::chrono::steady_clock::now();
@@ -642,7 +629,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RunCase>& p) { return p.param.label; });
 
 TEST_F(RunAndWaitRealTest, EmptyFolderMeansTheCallersCurrentFolder) {
-    TempDir temp;
+    TempDir temp{"ravlin_helpers"};
     const std::string marker = temp.file("marker.txt");
     char current[MAX_PATH + 1] = {};
     GetCurrentDirectoryA(MAX_PATH, current);
@@ -804,7 +791,7 @@ struct FileExistsCase {
 class FileExistsTest : public ::testing::TestWithParam<FileExistsCase> {};
 
 TEST_P(FileExistsTest, AnswersWhetherAFileLengthCanBeRead) {
-    TempDir temp;
+    TempDir temp{"ravlin_helpers"};
     WriteTextFile(temp.file("present.txt"), "colour");
     WriteTextFile(temp.file("empty.txt"), "");
     fs::create_directories(temp.file("folder"));
@@ -832,7 +819,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FileExistsCase>& p) { return p.param.label; });
 
 TEST(FileExistsLockedTest, FileHeldOpenWithoutSharingStillExists) {
-    TempDir temp;
+    TempDir temp{"ravlin_helpers"};
     const std::string path = temp.file("locked.txt");
     WriteTextFile(path, "in use");
     const HANDLE held = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
@@ -1034,6 +1021,7 @@ HMENU MakeMenuBar() {
 std::vector<MenuItem> AllItems(HMENU menu) {
     std::vector<MenuItem> items;
     const int count = GetMenuItemCount(menu);
+    items.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) items.push_back(ReadMenuItem(menu, static_cast<UINT>(i)));
     return items;
 }

@@ -147,7 +147,7 @@ public:
                                x, y, kSize, kSize, nullptr, nullptr, wc.hInstance, nullptr);
         ShowWindow(wnd_, SW_SHOWNOACTIVATE);
         UpdateWindow(wnd_);
-        settle(100);
+        settle();
     }
     ~Patterns() {
         DestroyWindow(wnd_);
@@ -289,7 +289,7 @@ TEST_F(Loupe, ShowsThePatternEnlargedWithTheSampledPixelFramedAtThePointer) {
         POINT origin{lp.viewOrigin(), lp.viewOrigin()};
         ClientToScreen(loupeWindow(), &origin);
         const int cells = lp.cells(), half = cells / 2, z = lp.zoom();
-        EXPECT_EQ(cells, loupe::cellsAcross(ui::toPixels(picker::Loupe::kViewTwips, lp.dpi()), z));
+        EXPECT_EQ(cells, loupe::cellsAcross(testing_support::pixelsAt(picker::Loupe::kViewTwips, lp.dpi()), z));
         EXPECT_EQ(client.right, cells * z + 2 * lp.viewOrigin()) << "sized for its DPI";
         util::WindowDC screen = util::WindowDC::ofClient(nullptr);
         int wrong = 0;

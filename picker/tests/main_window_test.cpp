@@ -17,6 +17,7 @@
 using picker::FrmMain;
 using testing_support::click;
 using testing_support::pressKey;
+using testing_support::pumpFor;
 using testing_support::ScratchKey;
 using testing_support::settle;
 
@@ -85,8 +86,8 @@ protected:
 TEST_F(MainWindow, FirstStartWithAnEmptyStore) {
     start();
     const RECT r = frame();
-    EXPECT_EQ(r.right - r.left, ui::toPixelsX(2580));
-    EXPECT_EQ(r.bottom - r.top, ui::toPixelsY(720));
+    EXPECT_EQ(r.right - r.left, testing_support::screenPixels(2580));
+    EXPECT_EQ(r.bottom - r.top, testing_support::screenPixels(720));
     RECT area{};  // the main monitor's, without the taskbar
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
     EXPECT_NEAR(r.left, area.left + (area.right - area.left - (r.right - r.left)) / 2.0, 1);
@@ -124,10 +125,10 @@ TEST_F(MainWindow, ControlsSitAtTheirTwipsGeometry) {
         SCOPED_TRACE(row.id);
         RECT r{};
         GetWindowRect(form->control(row.id).hwnd(), &r);
-        EXPECT_EQ(r.left - client.left, ui::toPixelsX(row.left));
-        EXPECT_EQ(r.top - client.top, ui::toPixelsY(row.top));
-        EXPECT_EQ(r.right - r.left, ui::toPixelsX(row.width));
-        EXPECT_EQ(r.bottom - r.top, ui::toPixelsY(row.height));
+        EXPECT_EQ(r.left - client.left, testing_support::screenPixels(row.left));
+        EXPECT_EQ(r.top - client.top, testing_support::screenPixels(row.top));
+        EXPECT_EQ(r.right - r.left, testing_support::screenPixels(row.width));
+        EXPECT_EQ(r.bottom - r.top, testing_support::screenPixels(row.height));
     }
     EXPECT_EQ(form->control(FrmMain::optStyle0).text(), "= &&H Style (Programming)");
     EXPECT_EQ(form->control(FrmMain::optStyle0 + 1).text(), "=\"#0000\" Style (HTML)");
@@ -167,8 +168,8 @@ TEST_F(MainWindow, StoredSizeAndStayOnTopApplyAtStart) {
     store.setString("OnTop", "1", "Options");
     start();
     const RECT r = frame();
-    EXPECT_EQ(r.right - r.left, ui::toPixelsX(4185));
-    EXPECT_EQ(r.bottom - r.top, ui::toPixelsY(2610));
+    EXPECT_EQ(r.right - r.left, testing_support::screenPixels(4185));
+    EXPECT_EQ(r.bottom - r.top, testing_support::screenPixels(2610));
     EXPECT_TRUE(topmost());
     EXPECT_TRUE(form->control(FrmMain::Check1).value());
     EXPECT_TRUE(form->control(FrmMain::Check2).value());
@@ -181,8 +182,10 @@ TEST_F(MainWindow, StoredSizeAndStayOnTopApplyAtStart) {
 TEST_F(MainWindow, AStoredPositionKeepsTheCaptionOnTheScreenAndOneOnNoMonitorOpensCentred) {
     RECT area{};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
-    const int w = ui::toPixelsX(FrmMain::kCompactWidth), h = ui::toPixelsY(FrmMain::kCompactHeight);
-    const int wideW = ui::toPixelsX(FrmMain::kExpandedWidth), wideH = ui::toPixelsY(FrmMain::kExpandedHeight);
+    const int w = testing_support::screenPixels(FrmMain::kCompactWidth);
+    const int h = testing_support::screenPixels(FrmMain::kCompactHeight);
+    const int wideW = testing_support::screenPixels(FrmMain::kExpandedWidth);
+    const int wideH = testing_support::screenPixels(FrmMain::kExpandedHeight);
     enum class Goes { Kept, MovedTo, Centred };
     const struct {
         const char* what;
@@ -199,16 +202,16 @@ TEST_F(MainWindow, AStoredPositionKeepsTheCaptionOnTheScreenAndOneOnNoMonitorOpe
         {"off the right edge but for a sliver", false, area.right - 5, area.top + 50, Goes::MovedTo, area.right - w,
          area.top + 50},
         // Top -2250 and Left 1500 twips: the expanded window's caption above the screen.
-        {"expanded, its caption above the top", true, ui::toPixelsX(1500), ui::toPixelsY(-2250), Goes::MovedTo,
-         ui::toPixelsX(1500), area.top},
+        {"expanded, its caption above the top", true, testing_support::screenPixels(1500), testing_support::screenPixels(-2250), Goes::MovedTo,
+         testing_support::screenPixels(1500), area.top},
         {"right of and above every monitor", false, 2000 + area.right, area.top - 100, Goes::Centred},
         {"far left of and above every monitor", false, -2000, -2000, Goes::Centred},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         store.setString("Window", row.expanded ? "1" : "0", "Options");
-        store.setString("Top", std::to_string(std::lround(ui::toTwipsY(row.top))), "Options");
-        store.setString("Left", std::to_string(std::lround(ui::toTwipsX(row.left))), "Options");
+        store.setString("Top", std::to_string(std::lround(row.top * 1440.0 / testing_support::harnessDpi())), "Options");
+        store.setString("Left", std::to_string(std::lround(row.left * 1440.0 / testing_support::harnessDpi())), "Options");
         start();
         const RECT r = frame();
         const int ww = row.expanded ? wideW : w, wh = row.expanded ? wideH : h;
@@ -251,7 +254,7 @@ TEST_F(MainWindow, GarbageInTheStoreNeverLeavesTheWindowUnusable) {
         store.setString(g.key, g.value, "Options");
         start();
         const RECT r = frame();
-        EXPECT_EQ(r.right - r.left, ui::toPixelsX(2580));
+        EXPECT_EQ(r.right - r.left, testing_support::screenPixels(2580));
         EXPECT_GT(r.right, 0);
         EXPECT_LT(r.left, GetSystemMetrics(SM_CXSCREEN));
         EXPECT_GE(selectedStyle(), 0);
@@ -366,7 +369,13 @@ public:
                                x, y, 120, 120, nullptr, nullptr, wc.hInstance, nullptr);
         ShowWindow(wnd_, SW_SHOWNOACTIVATE);
         UpdateWindow(wnd_);
-        settle(100);
+        // Shown once the screen itself has the colour at the patch's middle.
+        testing_support::pumpUntil(
+            [&] {
+                const util::WindowDC dc = util::WindowDC::ofWindow(GetDesktopWindow());
+                return GetPixel(dc.get(), x + 60, y + 60) == colour;
+            },
+            3000);
     }
     ~Patch() {
         DestroyWindow(wnd_);
@@ -442,7 +451,7 @@ TEST_F(MainWindow, SamplingFollowsThePixelUnderThePointer) {
     // Switched off, the swatch stays whatever the pointer goes over.
     pressKey(VK_F2, form->control(FrmMain::Text1).hwnd());
     testing_support::moveCursor(5, 5);
-    settle(300);
+    pumpFor(300);  // ticks that, switched off, must not come
     EXPECT_EQ(form->currentColor(), 0x336699);
 }
 
@@ -528,15 +537,15 @@ TEST_F(MainWindow, SizeToggleSavesAndAppliesBothSizes) {
     const RECT before = frame();
     click(form->control(FrmMain::Check1).hwnd());
     RECT r = frame();
-    EXPECT_EQ(r.right - r.left, ui::toPixelsX(4185));
-    EXPECT_EQ(r.bottom - r.top, ui::toPixelsY(2610));
+    EXPECT_EQ(r.right - r.left, testing_support::screenPixels(4185));
+    EXPECT_EQ(r.bottom - r.top, testing_support::screenPixels(2610));
     EXPECT_EQ(r.left, before.left);
     EXPECT_EQ(r.top, before.top);
     EXPECT_EQ(store.getString("Window", "Options"), "1");
     click(form->control(FrmMain::Check1).hwnd());
     r = frame();
-    EXPECT_EQ(r.right - r.left, ui::toPixelsX(2580));
-    EXPECT_EQ(r.bottom - r.top, ui::toPixelsY(720));
+    EXPECT_EQ(r.right - r.left, testing_support::screenPixels(2580));
+    EXPECT_EQ(r.bottom - r.top, testing_support::screenPixels(720));
     EXPECT_EQ(store.getString("Window", "Options"), "0");
 }
 
@@ -566,8 +575,28 @@ TEST_F(MainWindow, ClosingSavesTopThenLeftInTwips) {
     PostMessageA(form->hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
     settle();
     EXPECT_FALSE(form->created());
-    EXPECT_EQ(store.getString("Top", "Options"), std::to_string(std::lround(ui::toTwipsY(200))));
-    EXPECT_EQ(store.getString("Left", "Options"), std::to_string(std::lround(ui::toTwipsX(100))));
+    EXPECT_EQ(store.getString("Top", "Options"), std::to_string(std::lround(200 * 1440.0 / testing_support::harnessDpi())));
+    EXPECT_EQ(store.getString("Left", "Options"), std::to_string(std::lround(100 * 1440.0 / testing_support::harnessDpi())));
+    EXPECT_TRUE(rec.exits.empty());
+}
+
+// A store the user may read but not write: the stored place is used, and
+// closing still closes, leaving the store as it was.
+TEST_F(MainWindow, ClosingWithAStoreThatCannotBeWrittenStillCloses) {
+    const int top = 120 * 1440 / testing_support::harnessDpi(), left = 90 * 1440 / testing_support::harnessDpi();
+    store.setString("Top", std::to_string(top), "Options");
+    store.setString("Left", std::to_string(left), "Options");
+    const testing_support::ReadOnlyKey readOnly(store.path() + "\\Options");
+    if (!readOnly.enforced()) GTEST_SKIP() << "this Wine does not check a key's access rights";
+    start();
+    EXPECT_EQ(frame().top, 120);
+    EXPECT_EQ(frame().left, 90);
+    SetWindowPos(form->hwnd(), nullptr, 100, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    PostMessageA(form->hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    settle();
+    EXPECT_FALSE(form->created());
+    EXPECT_EQ(store.getString("Top", "Options"), std::to_string(top));
+    EXPECT_EQ(store.getString("Left", "Options"), std::to_string(left));
     EXPECT_TRUE(rec.exits.empty());
 }
 
@@ -591,9 +620,9 @@ TEST_F(MainWindow, FollowsTheDpiOfItsMonitor) {
             settle();
             testing_support::expectLaidOutAt(*form, kRows, dpi, testing_support::ClientSize::OwnSize);
             const RECT r = frame();
-            EXPECT_EQ(r.right - r.left, ui::toPixels(expanded ? FrmMain::kExpandedWidth : FrmMain::kCompactWidth, dpi));
+            EXPECT_EQ(r.right - r.left, testing_support::pixelsAt(expanded ? FrmMain::kExpandedWidth : FrmMain::kCompactWidth, dpi));
             EXPECT_EQ(r.bottom - r.top,
-                      ui::toPixels(expanded ? FrmMain::kExpandedHeight : FrmMain::kCompactHeight, dpi));
+                      testing_support::pixelsAt(expanded ? FrmMain::kExpandedHeight : FrmMain::kCompactHeight, dpi));
             EXPECT_EQ(form->control(FrmMain::Check1).value(), expanded);
             EXPECT_EQ(selectedStyle(), 5);
             EXPECT_EQ(form->currentColor(), 0x336699);
@@ -635,7 +664,7 @@ TEST_F(MainWindow, AnImpossibleDpiIsIgnoredAndTheEndsOfTheRangeAreTaken) {
         SCOPED_TRACE(dpi);
         SIZE size{0, 0};
         EXPECT_EQ(SendMessageA(form->hwnd(), 0x02E4, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&size)), TRUE);
-        EXPECT_EQ(size.cx, ui::toPixels(FrmMain::kCompactWidth, dpi));
+        EXPECT_EQ(size.cx, testing_support::pixelsAt(FrmMain::kCompactWidth, dpi));
         testing_support::sendDpiChanged(*form, dpi);
         settle();
         // The frame itself is held to the system's smallest and largest
@@ -647,7 +676,7 @@ TEST_F(MainWindow, AnImpossibleDpiIsIgnoredAndTheEndsOfTheRangeAreTaken) {
             GetWindowRect(form->control(FrmMain::Text1).hwnd(), &r);
             return r;
         }();
-        EXPECT_EQ(text.right - text.left, ui::toPixels(1125, dpi));
+        EXPECT_EQ(text.right - text.left, testing_support::pixelsAt(1125, dpi));
     }
     EXPECT_EQ(testing_support::layoutOf(form->hwnd()), before) << "the round trip drifted";
 }
@@ -705,8 +734,8 @@ TEST_F(MainWindow, ADraggedSizeIsKeptAtAnotherDpi) {
         SendMessageA(form->hwnd(), WM_EXITSIZEMOVE, 0, 0);
         testing_support::sendDpiChanged(*form, high);
         const RECT r = frame();
-        EXPECT_EQ(r.right - r.left, c.resize ? 300 * high / base : ui::toPixels(FrmMain::kCompactWidth, high));
-        EXPECT_EQ(r.bottom - r.top, c.resize ? 200 * high / base : ui::toPixels(FrmMain::kCompactHeight, high));
+        EXPECT_EQ(r.right - r.left, c.resize ? 300 * high / base : testing_support::pixelsAt(FrmMain::kCompactWidth, high));
+        EXPECT_EQ(r.bottom - r.top, c.resize ? 200 * high / base : testing_support::pixelsAt(FrmMain::kCompactHeight, high));
         testing_support::sendDpiChanged(*form, base);
         EXPECT_EQ(frame().right - frame().left, c.resize ? 300 : was.right - was.left);
         EXPECT_EQ(frame().bottom - frame().top, c.resize ? 200 : was.bottom - was.top);
@@ -727,8 +756,8 @@ TEST_F(MainWindow, ARestoredWindowHasItsSizeForTheDpiItChangedToWhileMinimisedOr
         ShowWindow(form->hwnd(), SW_RESTORE);
         settle();
         const RECT r = frame();
-        EXPECT_EQ(r.right - r.left, ui::toPixels(FrmMain::kCompactWidth, high));
-        EXPECT_EQ(r.bottom - r.top, ui::toPixels(FrmMain::kCompactHeight, high));
+        EXPECT_EQ(r.right - r.left, testing_support::pixelsAt(FrmMain::kCompactWidth, high));
+        EXPECT_EQ(r.bottom - r.top, testing_support::pixelsAt(FrmMain::kCompactHeight, high));
         testing_support::expectLaidOutAt(*form, kRows, high, testing_support::ClientSize::OwnSize);
         form.reset();
     }
@@ -758,7 +787,7 @@ TEST_F(MainWindow, APlaceStoredAtAnotherDpiComesBackOnTheSamePixel) {
     PostMessageA(form->hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
     settle();
     ASSERT_FALSE(form->created());
-    EXPECT_EQ(store.getString("Left", "Options"), std::to_string(std::lround(ui::toTwipsX(130))));
+    EXPECT_EQ(store.getString("Left", "Options"), std::to_string(std::lround(130 * 1440.0 / testing_support::harnessDpi())));
     start();
     EXPECT_EQ(frame().left, 130);
     EXPECT_EQ(frame().top, 170);
@@ -813,10 +842,10 @@ TEST_F(MainWindow, TicksThatFindTheColourUnchangedTouchNothing) {
     testing_support::moveCursor(760, 560);
     pressKey(VK_F2, box);
     ASSERT_TRUE(testing_support::pumpUntil([&] { return form->currentColor() == 0x336699; }, 3000));
-    settle(150);  // the change itself is painted
+    pumpFor(150);  // the change itself is painted
 
     MessageCounter counter{form->hwnd(), box, swatch};
-    settle(600);
+    pumpFor(600);  // a few ticks over an unchanging colour, counted
     const WPARAM sampling = FrmMain::kSamplingTimer;
     ASSERT_GE(counter.count(form->hwnd(), WM_TIMER, sampling), 3) << "the ticks must have run";
     const struct {

@@ -18,13 +18,9 @@ constexpr const char* kApp = "ravlin-settings-test";
 
 // Stores exactly these bytes, with no terminating NUL added.
 void storeRaw(const ScratchKey& store, const char* name, DWORD type, const std::string& bytes) {
-    util::UniqueKey k;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, (store.path() + "\\Options").c_str(), 0, nullptr, 0, KEY_SET_VALUE,
-                              nullptr, k.put(), nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExA(k.get(), name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
-                             static_cast<DWORD>(bytes.size())),
-              ERROR_SUCCESS);
+    const util::OpenedKey k = util::createKey(HKEY_CURRENT_USER, (store.path() + "\\Options").c_str(), KEY_SET_VALUE);
+    ASSERT_EQ(k.status, ERROR_SUCCESS);
+    ASSERT_EQ(testing_support::storeExact(k.key.get(), name, type, bytes), ERROR_SUCCESS);
 }
 
 }  // namespace
@@ -55,13 +51,10 @@ TEST(SettingsStore, ReadsEveryKindOfStoredValue) {
         EXPECT_EQ(settings.get("Options", row.name, "default"), row.expected);
     }
     {
-        // A text stored without its NUL: the byte after it must not be one,
-        // or the registry adds it. "abcX" with size 3 stores "abc" alone.
-        util::UniqueKey k;
-        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, (store.path() + "\\Options").c_str(), 0, KEY_SET_VALUE, k.put()),
-                  ERROR_SUCCESS);
-        const char bytes[] = "abcX";
-        ASSERT_EQ(RegSetValueExA(k.get(), "cut", 0, REG_SZ, reinterpret_cast<const BYTE*>(bytes), 3), ERROR_SUCCESS);
+        // A text stored without its NUL.
+        storeRaw(store, "cut", REG_SZ, "abc");
+        const util::OpenedKey k = util::openKey(HKEY_CURRENT_USER, (store.path() + "\\Options").c_str(), KEY_QUERY_VALUE);
+        EXPECT_EQ(testing_support::fetchExact(k.key.get(), "cut"), (testing_support::RawValue{REG_SZ, "abc"}));
     }
     EXPECT_EQ(settings.get("Options", "cut", "default"), "abc");
     EXPECT_EQ(settings.get("Options", "absent", "default"), "default");
@@ -76,4 +69,18 @@ TEST(SettingsStore, SavedTextsReadBackAsSaved) {
         EXPECT_EQ(settings.get("Options", "Top", "default"), text);
         EXPECT_EQ(store.getString("Top", "Options"), text);
     }
+}
+
+// A store the user may read but not write: saving fails and says so, and
+// what was stored before still reads back.
+TEST(SettingsStore, AKeyThatCannotBeWrittenFailsToSaveAndStillReads) {
+    ScratchKey store(kApp);
+    SettingsStore settings(kApp);
+    ASSERT_TRUE(settings.save("Options", "Top", "100"));
+    const testing_support::ReadOnlyKey readOnly(store.path() + "\\Options");
+    if (!readOnly.enforced()) GTEST_SKIP() << "this Wine does not check a key's access rights";
+    EXPECT_FALSE(settings.save("Options", "Top", "200"));
+    EXPECT_FALSE(settings.save("Options", "Left", "300")) << "nor is a new value added";
+    EXPECT_EQ(settings.get("Options", "Top", "default"), "100");
+    EXPECT_EQ(settings.get("Options", "Left", "default"), "default");
 }

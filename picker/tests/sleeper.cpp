@@ -2,9 +2,6 @@
 // Sleeps, then reports how it was started (show state, startup flags,
 // current folder) in the marker file. The report is written under another
 // name and renamed, so a reader never sees a half-written marker.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <cstdio>

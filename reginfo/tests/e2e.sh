@@ -90,14 +90,10 @@ press_and_compare() {  # <round>
   want4="ver. $(expected_text VersionNumber)"
   read -r l t r b < <(probe rect ostrel $button)
   xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
-  for _ in $(seq 50); do
-    [ "$(probe text ostrel ${labels[3]})" = "$want4" ] && break
-    sleep 0.1
-  done
+  wait_eq "$1: ${names[3]}" "$want4" 5000 probe text ostrel ${labels[3]}
   for i in 0 1 2; do
     check_eq "$1: ${names[$i]}" "$(expected_text "${names[$i]}")" "$(probe text ostrel ${labels[$i]})"
   done
-  check_eq "$1: ${names[3]}" "$want4" "$(probe text ostrel ${labels[3]})"
 }
 
 put RegisteredOwner REG_SZ "Grace Hopper"
@@ -107,8 +103,7 @@ put VersionNumber REG_SZ "4.00.950"
 
 wine_run "$exe" >/dev/null 2>&1 &
 pid=$!
-probe wait ostrel 20000 || fail "the window did not open"
-sleep 1
+probe shown ostrel 20000 || fail "the window did not open"
 for i in 0 1 2; do check_eq "${names[$i]} before the click" "" "$(probe text ostrel ${labels[$i]})"; done
 check_eq "button caption" "Get the infos from the system registry !" "$(probe text ostrel $button)"
 
@@ -128,11 +123,11 @@ check_eq "missing number leaves the prefix alone" "ver. " "$(probe text ostrel $
 # long enough for the caption button to track it.
 read -r l t r b < <(probe rect ostrel)
 xdotool mousemove $((r - 14)) $((t + 14))
-sleep 0.3
+sleep 0.3                               # the caption button must see the pointer arrive first
 xdotool mousedown 1 sleep 0.1 mouseup 1
 probe gone ostrel 10000 || fail "the window did not close"
-wait "$pid" || true
-pid=
+# Closing the window ends the program.
+wait_exit 20000
 
 # Windows 11 as it stores itself: nothing in the old key, the facts in the NT
 # key, with the product name still saying "Windows 10".
@@ -147,21 +142,15 @@ k=$ntkey put CurrentVersion REG_SZ 6.3
 k=$ntkey put UBR REG_DWORD 4602
 wine_run "$exe" >/dev/null 2>&1 &
 pid=$!
-probe wait ostrel 20000 || fail "the window did not open again"
-sleep 1
+probe shown ostrel 20000 || fail "the window did not open again"
 read -r l t r b < <(probe rect ostrel $button)
 xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
-for _ in $(seq 50); do
-  [ "$(probe text ostrel ${labels[3]})" = "ver. 10.0.22631.4602" ] && break
-  sleep 0.1
-done
-want=("Grace Hopper" "Utilities Project QA" "Windows 11 Pro" "ver. 10.0.22631.4602")
-for i in 0 1 2 3; do check_eq "Windows 11: label $((i + 1))" "${want[$i]}" "$(probe text ostrel ${labels[$i]})"; done
+wait_eq "Windows 11: label 4" "ver. 10.0.22631.4602" 5000 probe text ostrel ${labels[3]}
+want=("Grace Hopper" "Utilities Project QA" "Windows 11 Pro")
+for i in 0 1 2; do check_eq "Windows 11: label $((i + 1))" "${want[$i]}" "$(probe text ostrel ${labels[$i]})"; done
 xdotool mousemove 5 5
-sleep 0.3
+sleep 0.3                               # no tooltip in the screenshot: the pointer must leave first
 screenshot "$ntshot"
 probe post ostrel 0 0x10 0 0            # WM_CLOSE
-probe gone ostrel 10000 || fail "the window did not close"
-wait "$pid" || true
-pid=
+wait_exit 20000
 echo "ostrel end-to-end: passed"

@@ -40,11 +40,7 @@ constexpr std::array<const char*, 8> kNtNames = {"RegisteredOwner", "RegisteredO
 constexpr std::array<int, 4> kLabels = {Form1::Label1, Form1::Label2, Form1::Label3, Form1::Label4};
 
 // A value as the registry holds it: its type and exact data.
-struct Stored {
-    DWORD type = REG_NONE;
-    std::string bytes;
-    friend bool operator==(const Stored&, const Stored&) = default;
-};
+using Stored = testing_support::RawValue;
 
 Stored Sz(std::string_view bytes) { return {REG_SZ, std::string(bytes)}; }
 Stored Dword(std::uint32_t n)
@@ -68,40 +64,22 @@ class MachineKey {
 public:
     explicit MachineKey(const char* path = Form1::kKeyPath, REGSAM view = 0)
     {
-        const LONG status = RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_QUERY_VALUE | KEY_SET_VALUE | view,
-                                          key_.put());
-        if (status != ERROR_SUCCESS) ADD_FAILURE() << "cannot open the machine key: " << status;
+        util::OpenedKey opened = util::openKey(Form1::kRoot, path, KEY_QUERY_VALUE | KEY_SET_VALUE | view);
+        if (!opened) ADD_FAILURE() << "cannot open the machine key: " << opened.status;
+        key_ = std::move(opened.key);
     }
 
     explicit operator bool() const { return static_cast<bool>(key_); }
 
-    std::optional<Stored> Fetch(const char* name) const
-    {
-        DWORD type = 0, size = 0;
-        if (RegQueryValueExA(key_.get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
-            return std::nullopt;
-        std::string buffer(size, '\0');
-        DWORD count = size;
-        if (RegQueryValueExA(key_.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()),
-                             &count) != ERROR_SUCCESS)
-            return std::nullopt;
-        buffer.resize(std::min(count, size));
-        return Stored{type, buffer};
-    }
+    std::optional<Stored> Fetch(const char* name) const { return testing_support::fetchExact(key_.get(), name); }
 
-    // Exactly these bytes: the registry adds a terminator to a text when the
-    // byte after it is NUL, so a non-NUL byte follows them.
     void Put(const char* name, const std::optional<Stored>& value) const
     {
         if (!value) {
             const LONG status = RegDeleteValueA(key_.get(), name);
             EXPECT_TRUE(status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND) << name << ": " << status;
         } else {
-            std::string buffer = value->bytes + '\x55';
-            EXPECT_EQ(ERROR_SUCCESS, RegSetValueExA(key_.get(), name, 0, value->type,
-                                                    reinterpret_cast<const BYTE*>(buffer.data()),
-                                                    static_cast<DWORD>(value->bytes.size())))
-                << name;
+            EXPECT_EQ(ERROR_SUCCESS, testing_support::storeExact(key_.get(), name, value->type, value->bytes)) << name;
         }
         EXPECT_EQ(Describe(value), Describe(Fetch(name))) << name << " was not stored as meant";
     }
@@ -255,12 +233,12 @@ TEST_F(Form1Test, WindowSitsAtItsTwipsGeometry)
     EXPECT_EQ("ostrel", form_->caption());
     RECT frame{};
     GetWindowRect(form_->hwnd(), &frame);
-    EXPECT_EQ(ui::toPixelsX(375), frame.left);
-    EXPECT_EQ(ui::toPixelsY(1440), frame.top);
+    EXPECT_EQ(testing_support::screenPixels(375), frame.left);
+    EXPECT_EQ(testing_support::screenPixels(1440), frame.top);
     RECT client{};
     GetClientRect(form_->hwnd(), &client);
-    EXPECT_EQ(ui::toPixelsX(7185), client.right);
-    EXPECT_EQ(ui::toPixelsY(1515), client.bottom);
+    EXPECT_EQ(testing_support::screenPixels(7185), client.right);
+    EXPECT_EQ(testing_support::screenPixels(1515), client.bottom);
     // Frame and caption come on top of the client area, never out of it.
     EXPECT_GT(frame.right - frame.left, client.right);
     EXPECT_GT(frame.bottom - frame.top, client.bottom);
@@ -287,10 +265,10 @@ TEST_F(Form1Test, ControlsSitAtTheirTwipsGeometryWithTheirCaptions)
         EXPECT_EQ(row.caption, testing_support::windowText(wnd));
         RECT r{};
         GetWindowRect(wnd, &r);
-        EXPECT_EQ(ui::toPixelsX(row.left), r.left - origin.x);
-        EXPECT_EQ(ui::toPixelsY(row.top), r.top - origin.y);
-        EXPECT_EQ(ui::toPixelsX(row.width), r.right - r.left);
-        EXPECT_EQ(ui::toPixelsY(row.height), r.bottom - r.top);
+        EXPECT_EQ(testing_support::screenPixels(row.left), r.left - origin.x);
+        EXPECT_EQ(testing_support::screenPixels(row.top), r.top - origin.y);
+        EXPECT_EQ(testing_support::screenPixels(row.width), r.right - r.left);
+        EXPECT_EQ(testing_support::screenPixels(row.height), r.bottom - r.top);
         EXPECT_EQ(row.border, (GetWindowLongPtrA(wnd, GWL_STYLE) & WS_BORDER) != 0);
         EXPECT_EQ(reinterpret_cast<LRESULT>(formFont), SendMessageA(wnd, WM_GETFONT, 0, 0));
         const ui::Control& c = form_->control(row.id);

@@ -3,6 +3,7 @@
 // recording RegistryApi that forwards to advapi32, so the tests can also see
 // exactly what the module hands to the registry.
 #include "../registry_access.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -62,17 +63,7 @@ const RegistryValue kSentinel = Number(static_cast<std::int32_t>(0xdeadbeefu));
 constexpr std::string_view kSentinelBytes = "\xef\xbe\xad\xde"sv;
 
 // What RegQueryValueExA reports for a value.
-struct Stored {
-    DWORD type = REG_NONE;
-    std::string bytes;
-    friend bool operator==(const Stored&, const Stored&) = default;
-};
-
-void PrintTo(const Stored& stored, std::ostream* os)
-{
-    *os << "type " << stored.type << " \"" << Escaped(stored.bytes) << "\" (" << stored.bytes.size()
-        << " bytes)";
-}
+using Stored = testing_support::RawValue;
 
 std::optional<std::string> Copy(const char* s)
 {
@@ -289,29 +280,8 @@ protected:
         ExpectEveryHandleClosedOnce();
         if (scratch_ != nullptr) RegCloseKey(scratch_);
         if (ownsKey_) {
-            EXPECT_EQ(ERROR_SUCCESS, DeleteTree(HKEY_CURRENT_USER, path_));
+            EXPECT_EQ(ERROR_SUCCESS, testing_support::deleteTree(HKEY_CURRENT_USER, path_));
         }
-    }
-
-    // RegDeleteTreeA would do, but it is hidden unless the build targets
-    // Vista or later.
-    static LONG DeleteTree(HKEY parent, const std::string& path)
-    {
-        HKEY key = nullptr;
-        LONG status = RegOpenKeyExA(parent, path.c_str(), 0, KEY_ENUMERATE_SUB_KEYS, &key);
-        if (status != ERROR_SUCCESS) return status;
-        for (;;) {
-            char child[256];  // key names are at most 255 characters
-            DWORD length = sizeof child;
-            if (RegEnumKeyExA(key, 0, child, &length, nullptr, nullptr, nullptr, nullptr) !=
-                ERROR_SUCCESS)
-                break;
-            status = DeleteTree(key, child);
-            if (status != ERROR_SUCCESS) break;
-        }
-        RegCloseKey(key);
-        if (status != ERROR_SUCCESS) return status;
-        return RegDeleteKeyA(parent, path.c_str());
     }
 
     // Every handle the module obtained must be closed, once, and it must
@@ -326,14 +296,9 @@ protected:
 
     std::string Sub(std::string_view child) const { return path_ + "\\" + std::string(child); }
 
-    // Stores exactly `bytes`; the non-NUL byte after them stops the registry
-    // from adding a terminator of its own.
     static LONG StoreRaw(HKEY key, const char* name, DWORD type, std::string_view bytes)
     {
-        std::string buffer(bytes);
-        buffer.push_back('\x55');
-        return RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(buffer.data()),
-                              static_cast<DWORD>(bytes.size()));
+        return testing_support::storeExact(key, name, type, bytes);
     }
 
     void Store(const char* name, DWORD type, std::string_view bytes)
@@ -345,17 +310,7 @@ protected:
 
     std::optional<Stored> Fetch(const char* name, HKEY key = nullptr) const
     {
-        if (key == nullptr) key = scratch_;
-        DWORD type = 0;
-        DWORD size = 0;
-        if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
-            return std::nullopt;
-        std::string buffer(size, '\xbd');
-        DWORD count = size;
-        EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(key, name, nullptr, &type,
-                                                  reinterpret_cast<BYTE*>(buffer.data()), &count));
-        buffer.resize(std::min(count, size));
-        return Stored{type, buffer};
+        return testing_support::fetchExact(key == nullptr ? scratch_ : key, name);
     }
 
     static bool KeyExists(const std::string& path)

@@ -6,19 +6,24 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
 using namespace ui;
 using testing_support::click;
 using testing_support::pressKey;
+using testing_support::pumpFor;
 using testing_support::settle;
 
 namespace {
 
 enum { kText = 100, kCheck, kPush, kOptA, kOptB, kOptC, kOk, kCancel, kLabel, kPicture, kOther };
 
+// One control a row, its properties packed as in a form file.
+// clang-format off
 const ControlSpec kControls[] = {
     {.kind = Kind::TextBox, .id = kText, .left = 345, .top = 30, .width = 1125, .height = 300, .tabIndex = 0,
      .maxLength = 5},
@@ -41,6 +46,7 @@ const ControlSpec kControls[] = {
     {.kind = Kind::PictureBox, .id = kPicture, .left = 0, .top = 30, .width = 300, .height = 300,
      .tabIndex = 9, .border = true},
 };
+// clang-format on
 
 class FormTest : public ::testing::Test {
 protected:
@@ -75,22 +81,68 @@ TEST(Twips, FollowTheDisplayDpi) {
     EXPECT_EQ(toPixelsY(720), dpi == 96 ? 48 : 60);
 }
 
+// Worked out by hand; the halves are what tell the layer's rule (away from
+// zero) from halves-to-even, which gives 2, 34, 0 and -2 on those rows.
+TEST(Twips, HalfPixelsRoundAwayFromZero) {
+    const struct {
+        int twips, dpi, pixels;
+    } rows[] = {
+        {30, 120, 3},      // 2.5
+        {345, 144, 35},    // 34.5
+        {6, 120, 1},       // 0.5
+        {-30, 120, -3},    // -2.5
+        {18, 120, 2},      // 1.5
+        {355, 144, 36},    // 35.5
+        {7, 96, 0},        // 0.467
+        {8, 96, 1},        // 0.533
+        {2580, 120, 215},  // exact
+        {1425, 144, 143},  // 142.5
+        {0, 144, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(::testing::Message() << r.twips << " twips at " << r.dpi << " dpi");
+        EXPECT_EQ(toPixels(r.twips, r.dpi), r.pixels);
+        EXPECT_EQ(testing_support::pixelsAt(r.twips, r.dpi), r.pixels) << "the tests' own oracle";
+    }
+    // At the screen's DPI the same rule: 30 twips are 2 pixels at 96 dpi, 2.5 at 120.
+    const int dpi = testing_support::harnessDpi();
+    EXPECT_EQ(toPixelsX(30), dpi == 96 ? 2 : 3);
+    EXPECT_EQ(toPixelsY(6), dpi == 96 ? 0 : 1);
+}
+
+TEST(Rounding, TheTwoRulesDifferOnlyOnHalves) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double value;
+        int awayFromZero, toEven;
+    } rows[] = {
+        {0.5, 1, 0},      {1.5, 2, 2},     {2.5, 3, 2},       {34.5, 35, 34},  {-0.5, -1, 0},
+        {-2.5, -3, -2},   {2.4999, 2, 2},  {2.5001, 3, 3},    {-2.5001, -3, -3}, {7.0, 7, 7},
+        {nan, 0, 0},      {1e300, INT_MAX, INT_MAX},          {-1e300, INT_MIN, INT_MIN},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.value);
+        EXPECT_EQ(roundHalfAwayFromZero(r.value), r.awayFromZero);
+        EXPECT_EQ(roundHalfToEven(r.value), r.toEven);
+    }
+}
+
 TEST_F(FormTest, ClientAreaAndControlsHaveTheirTwipsSizeInPixels) {
     RECT c{};
     GetClientRect(form.hwnd(), &c);
-    EXPECT_EQ(c.right, toPixelsX(4065));
-    EXPECT_EQ(c.bottom, toPixelsY(2205));
+    EXPECT_EQ(c.right, testing_support::screenPixels(4065));
+    EXPECT_EQ(c.bottom, testing_support::screenPixels(2205));
     const RECT client = clientRectOnScreen(form.hwnd());
     for (const ControlSpec& s : kControls) {
         SCOPED_TRACE(s.id);
         RECT r{};
         GetWindowRect(form.control(s.id).hwnd(), &r);
-        EXPECT_EQ(r.left - client.left, toPixelsX(s.left));
-        EXPECT_EQ(r.top - client.top, toPixelsY(s.top));
-        EXPECT_EQ(r.right - r.left, toPixelsX(s.width));
-        EXPECT_EQ(r.bottom - r.top, toPixelsY(s.height));
+        EXPECT_EQ(r.left - client.left, testing_support::screenPixels(s.left));
+        EXPECT_EQ(r.top - client.top, testing_support::screenPixels(s.top));
+        EXPECT_EQ(r.right - r.left, testing_support::screenPixels(s.width));
+        EXPECT_EQ(r.bottom - r.top, testing_support::screenPixels(s.height));
     }
-    EXPECT_EQ(form.leftTwips(), toTwipsX(toPixelsX(600)));
+    EXPECT_EQ(form.leftTwips(), testing_support::screenPixels(600) * 1440.0 / testing_support::harnessDpi());
 }
 
 TEST_F(FormTest, OuterSizeSetInTwipsIsTheFrame) {
@@ -98,9 +150,9 @@ TEST_F(FormTest, OuterSizeSetInTwipsIsTheFrame) {
     form.setWidthTwips(2580);
     RECT r{};
     GetWindowRect(form.hwnd(), &r);
-    EXPECT_EQ(r.right - r.left, toPixelsX(2580));
-    EXPECT_EQ(r.bottom - r.top, toPixelsY(720));
-    EXPECT_EQ(r.left, toPixelsX(600));
+    EXPECT_EQ(r.right - r.left, testing_support::screenPixels(2580));
+    EXPECT_EQ(r.bottom - r.top, testing_support::screenPixels(720));
+    EXPECT_EQ(r.left, testing_support::screenPixels(600));
 }
 
 TEST_F(FormTest, FirstControlInTabOrderHasTheFocusAndTabWalksTheOrder) {
@@ -301,14 +353,14 @@ TEST_F(FormTest, TimersTickOnlyWhileEnabled) {
     int ticks = 0;
     Timer& t = form.addTimer(1, 20, false);
     t.onTick = [&] { ++ticks; };
-    settle(120);
+    pumpFor(120);  // long enough for ticks that must not come
     EXPECT_EQ(ticks, 0);
     t.setEnabled(true);
     EXPECT_TRUE(testing_support::pumpUntil([&] { return ticks >= 2; }, 2000));
     t.setEnabled(false);
-    settle(30);
+    pumpFor(30);
     const int after = ticks;
-    settle(120);
+    pumpFor(120);  // long enough for ticks that must not come
     EXPECT_EQ(ticks, after);
 }
 
@@ -336,8 +388,8 @@ TEST(FormPlacement, CentredAndFixedDialogWithoutTaskbarButton) {
     RECT r{};
     GetWindowRect(f.hwnd(), &r);
     const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-    EXPECT_NEAR(r.left, (sw - (r.right - r.left)) / 2, 1);
-    EXPECT_NEAR(r.top, (sh - (r.bottom - r.top)) / 2, 1);
+    EXPECT_NEAR(r.left, (sw - (r.right - r.left)) / 2.0, 1);
+    EXPECT_NEAR(r.top, (sh - (r.bottom - r.top)) / 2.0, 1);
     const LONG_PTR style = GetWindowLongPtrA(f.hwnd(), GWL_STYLE);
     EXPECT_FALSE(style & WS_THICKFRAME);
     EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));

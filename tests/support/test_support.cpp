@@ -1,10 +1,14 @@
 #include "test_support.h"
 
 #include <oleacc.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -17,23 +21,86 @@ namespace {
 
 namespace testing_support {
 
-void deleteTree(const std::string& path) {
+LONG deleteTree(HKEY parent, const std::string& path) {
     // RegDeleteTree is younger than the systems these programs target.
     for (;;) {
-        util::UniqueKey k;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, k.put()) != ERROR_SUCCESS) return;
-        char name[256] = {};
+        const util::OpenedKey k = util::openKey(parent, path.c_str(), KEY_READ);
+        if (!k) return k.status;
+        char name[256] = {};  // key names are at most 255 characters
         DWORD len = sizeof name;
-        if (RegEnumKeyExA(k.get(), 0, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-        deleteTree(path + "\\" + name);
+        if (RegEnumKeyExA(k.key.get(), 0, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        if (const LONG status = deleteTree(k.key.get(), name); status != ERROR_SUCCESS) return status;
     }
-    RegDeleteKeyA(HKEY_CURRENT_USER, path.c_str());
+    return RegDeleteKeyA(parent, path.c_str());
+}
+
+namespace {
+bool setKeyAccess(const std::string& path, const char* sddl) {
+    // The key's owner may always change who may do what with it.
+    const util::OpenedKey k = util::createKey(HKEY_CURRENT_USER, path.c_str(), WRITE_DAC);
+    if (!k) return false;
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &sd, nullptr)) return false;
+    const LONG status = RegSetKeySecurity(k.key.get(), DACL_SECURITY_INFORMATION, sd);
+    LocalFree(sd);
+    return status == ERROR_SUCCESS;
+}
+}  // namespace
+
+ReadOnlyKey::ReadOnlyKey(std::string path, std::source_location where) : path_(std::move(path)) {
+    UTIL_TRACE_CALLER(where);
+    EXPECT_TRUE(setKeyAccess(path_, "D:P(A;;KR;;;WD)")) << "could not make " << path_ << " read-only";
+}
+
+ReadOnlyKey::~ReadOnlyKey() { EXPECT_TRUE(setKeyAccess(path_, "D:P(A;;KA;;;WD)")) << path_ << " stays read-only"; }
+
+bool ReadOnlyKey::enforced() const {
+    return util::openKey(HKEY_CURRENT_USER, path_.c_str(), KEY_SET_VALUE).status == ERROR_ACCESS_DENIED;
+}
+
+void PrintTo(const RawValue& value, std::ostream* os) {
+    *os << "type " << value.type << ", " << value.bytes.size() << " bytes:";
+    for (unsigned char c : value.bytes) *os << ' ' << std::hex << static_cast<int>(c) << std::dec;
+}
+
+LONG storeExact(HKEY key, const char* name, DWORD type, std::string_view bytes) {
+    std::string buffer(bytes);
+    buffer.push_back('\x55');
+    return RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(buffer.data()),
+                          static_cast<DWORD>(bytes.size()));
+}
+
+std::optional<RawValue> fetchExact(HKEY key, const char* name) {
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
+    std::string buffer(size, '\xbd');
+    DWORD count = size;
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &count) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    buffer.resize(std::min(count, size));
+    return RawValue{type, buffer};
+}
+
+TempFolder::TempFolder(const std::string& prefix) {
+    static unsigned counter = 0;
+    path_ = std::filesystem::temp_directory_path() /
+            (prefix + "-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter));
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::create_directories(path_);
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(path_, ignored))
+        SetFileAttributesA(e.path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
+    std::filesystem::remove_all(path_, ignored);
 }
 
 ScratchKey::ScratchKey(const std::string& name) : path_("Software\\" + name) {
     deleteTree(path_);
-    RegCreateKeyExA(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key_.put(),
-                    nullptr);
+    key_ = std::move(util::createKey(HKEY_CURRENT_USER, path_.c_str(), KEY_ALL_ACCESS).key);
 }
 
 ScratchKey::~ScratchKey() {
@@ -44,30 +111,22 @@ ScratchKey::~ScratchKey() {
 void ScratchKey::setString(const std::string& value, const std::string& data, const std::string& subkey,
                            std::source_location where) {
     UTIL_TRACE_CALLER(where);
-    util::UniqueKey k;
     const std::string p = subkey.empty() ? path_ : path_ + "\\" + subkey;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, p.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, k.put(),
-                              nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExA(k.get(), value.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+    const util::OpenedKey k = util::createKey(HKEY_CURRENT_USER, p.c_str(), KEY_ALL_ACCESS);
+    ASSERT_EQ(k.status, ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(k.key.get(), value.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
                              static_cast<DWORD>(data.size() + 1)),
               ERROR_SUCCESS);
 }
 
 std::string ScratchKey::getString(const std::string& value, const std::string& subkey) const {
-    util::UniqueKey k;
     const std::string p = subkey.empty() ? path_ : path_ + "\\" + subkey;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, p.c_str(), 0, KEY_READ, k.put()) != ERROR_SUCCESS) return "<absent>";
-    DWORD type = 0, size = 0;
-    if (RegQueryValueExA(k.get(), value.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
-        return "<absent>";
-    std::vector<char> buf(size + 1, '\0');
-    if (RegQueryValueExA(k.get(), value.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &size) !=
-        ERROR_SUCCESS)
-        return "<absent>";
-    std::string s(buf.data(), size);
-    while (!s.empty() && s.back() == '\0') s.pop_back();
-    return s;
+    const util::OpenedKey k = util::openKey(HKEY_CURRENT_USER, p.c_str(), KEY_READ);
+    if (!k) return "<absent>";
+    std::optional<RawValue> v = fetchExact(k.key.get(), value.c_str());
+    if (!v) return "<absent>";
+    while (!v->bytes.empty() && v->bytes.back() == '\0') v->bytes.pop_back();
+    return v->bytes;
 }
 
 bool ScratchKey::hasValue(const std::string& value, const std::string& subkey) const {
@@ -96,6 +155,16 @@ void pressKey(int vk, HWND target) {
     settle();
 }
 
+void pressAltKey(int vk, HWND target) {
+    if (!target) target = GetFocus();
+    const UINT scan = MapVirtualKeyA(static_cast<UINT>(vk), 0);
+    constexpr UINT kAltDown = 1u << 29;
+    PostMessageA(target, WM_SYSKEYDOWN, static_cast<WPARAM>(vk), static_cast<LPARAM>(1 | (scan << 16) | kAltDown));
+    PostMessageA(target, WM_SYSKEYUP, static_cast<WPARAM>(vk),
+                 static_cast<LPARAM>(1 | (scan << 16) | kAltDown | (1u << 30) | (1u << 31)));
+    settle();
+}
+
 bool pumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     const DWORD start = GetTickCount();
     for (;;) {
@@ -107,6 +176,22 @@ bool pumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     }
 }
 
+void settle() {
+    // Work an action leaves behind; WM_TIMER is left out on purpose.
+    constexpr UINT kWork = QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_PAINT | QS_HOTKEY;
+    // Wine delivers what the X server answers a moment later: the queue
+    // counts as empty once nothing new has come for this long.
+    constexpr DWORD kQuiet = 15;
+    // A window that posts to itself for ever must not hang the test.
+    constexpr DWORD kBound = 5000;
+    const DWORD start = GetTickCount();
+    do {
+        ui::doEvents();
+    } while (MsgWaitForMultipleObjects(0, nullptr, FALSE, kQuiet, kWork) == WAIT_OBJECT_0 &&
+             GetTickCount() - start < kBound);
+    ui::doEvents();
+}
+
 void moveCursor(int x, int y) {
     SetCursorPos(x, y);
     pumpUntil(
@@ -116,9 +201,9 @@ void moveCursor(int x, int y) {
             return p.x == x && p.y == y;
         },
         2000);
-    settle(100);
+    pumpFor(100);
     SetCursorPos(x, y);
-    settle(20);
+    settle();
 }
 
 std::string windowText(HWND wnd) {
@@ -145,8 +230,8 @@ void expectLaidOutAt(const ui::Form& form, std::span<const TwipsRow> rows, int d
     RECT client{};
     GetClientRect(form.hwnd(), &client);
     if (size == ClientSize::FromTable) {
-        EXPECT_EQ(client.right, ui::toPixels(form.spec().clientWidth, dpi));
-        EXPECT_EQ(client.bottom, ui::toPixels(form.spec().clientHeight, dpi));
+        EXPECT_EQ(client.right, pixelsAt(form.spec().clientWidth, dpi));
+        EXPECT_EQ(client.bottom, pixelsAt(form.spec().clientHeight, dpi));
     }
     MapWindowPoints(form.hwnd(), nullptr, reinterpret_cast<POINT*>(&client), 2);
     for (const TwipsRow& row : rows) {
@@ -154,10 +239,10 @@ void expectLaidOutAt(const ui::Form& form, std::span<const TwipsRow> rows, int d
         const ui::Control& c = form.control(row.id);
         RECT r{};
         GetWindowRect(c.hwnd(), &r);
-        EXPECT_EQ(r.left - client.left, ui::toPixels(row.left, dpi));
-        EXPECT_EQ(r.top - client.top, ui::toPixels(row.top, dpi));
-        EXPECT_EQ(r.right - r.left, ui::toPixels(row.width, dpi));
-        EXPECT_EQ(r.bottom - r.top, ui::toPixels(row.height, dpi));
+        EXPECT_EQ(r.left - client.left, pixelsAt(row.left, dpi));
+        EXPECT_EQ(r.top - client.top, pixelsAt(row.top, dpi));
+        EXPECT_EQ(r.right - r.left, pixelsAt(row.width, dpi));
+        EXPECT_EQ(r.bottom - r.top, pixelsAt(row.height, dpi));
         LOGFONTA lf{};
         ASSERT_TRUE(GetObjectA(c.font(), sizeof lf, &lf));
         EXPECT_EQ(lf.lfHeight, -static_cast<LONG>(std::lround(row.points * dpi / 72.0)));

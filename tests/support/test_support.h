@@ -10,10 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <source_location>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A shared helper's failures name the line that called it, not only its own.
@@ -44,8 +47,58 @@ private:
     util::UniqueKey key_;
 };
 
-// Deletes HKCU\<path> with everything below it.
-void deleteTree(const std::string& path);
+// Deletes <parent>\<path> with everything below it; the status of the last
+// deletion (ERROR_FILE_NOT_FOUND when there was nothing to delete).
+LONG deleteTree(HKEY parent, const std::string& path);
+inline LONG deleteTree(const std::string& path) { return deleteTree(HKEY_CURRENT_USER, path); }
+
+// Leaves HKCU\<path> (created if need be) readable but not writable by
+// anyone, as an administrator or a policy may leave a user's key; full rights
+// come back when the object goes, so that the key can be deleted.
+class ReadOnlyKey {
+public:
+    explicit ReadOnlyKey(std::string path, std::source_location where = std::source_location::current());
+    ReadOnlyKey(const ReadOnlyKey&) = delete;
+    ReadOnlyKey& operator=(const ReadOnlyKey&) = delete;
+    ~ReadOnlyKey();
+    // Whether the registry now refuses to open the key for writing.
+    bool enforced() const;
+
+private:
+    std::string path_;
+};
+
+// A value as the registry holds it: its type and exactly its bytes.
+struct RawValue {
+    DWORD type = REG_NONE;
+    std::string bytes;
+    friend bool operator==(const RawValue&, const RawValue&) = default;
+};
+void PrintTo(const RawValue& value, std::ostream* os);
+
+// Stores exactly these bytes: the registry adds a terminator to a text when
+// the byte after the given size is NUL, so a non-NUL byte follows them.
+LONG storeExact(HKEY key, const char* name, DWORD type, std::string_view bytes);
+// The value's type and bytes, believing only the count the read returned;
+// nothing when it cannot be read.
+std::optional<RawValue> fetchExact(HKEY key, const char* name);
+
+// A folder of the test's own under %TEMP%, made empty when created and
+// removed with everything in it when the object goes, whether or not the
+// test passed (read-only or hidden files included).
+class TempFolder {
+public:
+    explicit TempFolder(const std::string& prefix);
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder();
+    // Without a trailing backslash.
+    std::string path() const { return path_.string(); }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
 
 // Button press and release at a point of a window (client pixels), posted to
 // that window alone; the centre when x < 0.
@@ -53,6 +106,8 @@ void click(HWND wnd, int x = -1, int y = -1);
 // A key press and release posted to one window (the focused one by default),
 // so nothing reaches another program.
 void pressKey(int vk, HWND target = nullptr);
+// The same with Alt held (Alt+F4, a mnemonic): the system-key messages.
+void pressAltKey(int vk, HWND target = nullptr);
 
 // Pumps until the predicate holds or the time is up; returns the predicate.
 // Never sleeps blindly: it waits for the next message, 10 ms at the most.
@@ -60,8 +115,10 @@ bool pumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
 // Pumps messages for about this long.
 inline void pumpFor(DWORD ms) { pumpUntil(nullptr, ms); }
 
-// Pumps the queue until it is empty and a little longer for follow-ups.
-inline void settle(DWORD ms = 50) { pumpFor(ms); }
+// Pumps until the queue is empty: what the last action posted, sent or made
+// to paint is handled, and what those handlers posted in turn. Timer ticks
+// come from the clock, not from the action, and do not keep it going.
+void settle();
 
 std::string windowText(HWND wnd);
 
@@ -108,6 +165,16 @@ private:
 
 // ------------------------------------------------------------------ DPI ----
 
+// The pixels a length in twips makes at a DPI, as the window layer must
+// round them (halves away from zero), worked out in whole numbers apart from
+// the layer's own arithmetic: at 120 dpi 30 twips are 2.5 pixels, so 3.
+constexpr int pixelsAt(int twips, int dpi) {
+    const long long twice = 2LL * twips * dpi;  // twice the pixels, times 1440
+    return static_cast<int>(twice >= 0 ? (twice + 1440) / 2880 : -((-twice + 1440) / 2880));
+}
+static_assert(pixelsAt(30, 120) == 3 && pixelsAt(345, 144) == 35 && pixelsAt(-30, 120) == -3);
+static_assert(pixelsAt(1425, 96) == 95 && pixelsAt(7, 96) == 0 && pixelsAt(8, 96) == 1);
+
 // One control's place in its form's table (twips) and its font's size.
 struct TwipsRow {
     int id;
@@ -148,5 +215,8 @@ protected:
     int keyUp(int key) override { return keyUpHook ? keyUpHook(key) : key; }
     bool cancelUnload() override { return cancelUnloadHook && cancelUnloadHook(); }
 };
+
+// pixelsAt at the harness's DPI, which the programs see as the screen's.
+inline int screenPixels(int twips) { return pixelsAt(twips, harnessDpi()); }
 
 }  // namespace testing_support

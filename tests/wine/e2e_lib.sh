@@ -8,17 +8,55 @@ export WINEPREFIX=$UTIL_WINE_DIR/prefix-96 WINEDEBUG=-all WINELOADER=$UTIL_WINE_
 wine_run() { "$UTIL_WINE_LOADER" "$@"; }
 probe() { wine_run "$PROBE" "$@" | tr -d '\r'; }
 # Starts a program in the background, its pid in $pid and killed when the
-# script ends, and waits until its window is there.
+# script ends, and waits until its window is shown.
 start_program() {  # <exe> <caption>
   wine_run "$1" >/dev/null 2>&1 &
   pid=$!
-  trap 'kill -9 $pid 2>/dev/null || true' EXIT
-  probe wait "$2" 20000 || fail "$1 opened no window \"$2\""
-  sleep 1
+  trap '[ -z "${pid:-}" ] || kill -9 $pid 2>/dev/null || true' EXIT
+  probe shown "$2" 20000 || fail "$1 showed no window \"$2\""
 }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 check_eq() {  # <what> <expected> <actual>
   if [ "$2" = "$3" ]; then echo "ok: $1"; else fail "$1: expected '$2', got '$3'"; fi
+}
+
+# The one way these scripts wait: for a condition, with a deadline. A fixed
+# sleep is kept only before checking that something did not happen.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# poll <ms> <command...>: runs the command every tenth of a second until it
+# succeeds; false once <ms> have passed without.
+poll() {
+  local deadline
+  deadline=$(($(now_ms) + $1))
+  shift
+  until "$@"; do
+    [ "$(now_ms)" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+# wait_eq <what> <expected> <ms> <command...>: polls until the command prints
+# <expected>; fails with what it printed last.
+wait_eq() {
+  local what=$1 expected=$2 ms=$3
+  shift 3
+  _last=
+  _prints() { _last=$("$@"); [ "$_last" = "$expected" ]; }
+  if poll "$ms" _prints "$@"; then echo "ok: $what"; else fail "$what: expected '$expected', got '$_last' within $ms ms"; fi
+}
+# wait_exit <ms> [status]: waits at most <ms> for the program in $pid to end
+# (Wine takes a few seconds after the process's own end) and checks the
+# status it ended with, 0 when not given.
+wait_exit() {
+  local ms=$1 want=${2:-0} status=0
+  _ended() { ! kill -0 "$pid" 2>/dev/null; }
+  poll "$ms" _ended || fail "the program was still running $ms ms later"
+  wait "$pid" || status=$?
+  pid=
+  check_eq "the program's exit status" "$want" "$status"
+}
+# The screen's colour at a point, RRGGBB, as X shows it.
+pixel_at() {  # <x> <y>
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1 | tr -d '#'
 }
 reg_value() {  # <key> <value>: the data of a REG_SZ value, or nothing
   wine_run reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v v="$2" '$1 == v { print $3 }'

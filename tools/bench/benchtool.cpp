@@ -23,7 +23,8 @@
 //                                   posts WM_CLOSE to that window
 // Two builds of one program show windows of the same caption side by side;
 // front and close tell them apart by the file each process runs.
-#include <windows.h>
+#include "handles.h"
+
 #include <psapi.h>
 
 #include <cstdio>
@@ -35,7 +36,8 @@ namespace {
 // Where samples go, so that no call is optimised away.
 volatile COLORREF sink = 0;
 
-// The sampling tick's own calls, nothing else.
+// The sampling tick's own calls, nothing else: bare on purpose, with no owner
+// around the DC, since this loop is the floor the tick is measured against.
 COLORREF sampleOnce() {
     POINT p{};
     GetCursorPos(&p);
@@ -69,18 +71,15 @@ int floorLoop() {
 
 LRESULT CALLBACK gradientProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(w, &ps);
+        const util::PaintDC dc(w);
         RECT rc{};
         GetClientRect(w, &rc);
-        for (LONG x = ps.rcPaint.left; x < ps.rcPaint.right; ++x) {
+        for (LONG x = dc.dirty().left; x < dc.dirty().right; ++x) {
             // Distinct for every column of a screen up to 4096 pixels wide.
-            HBRUSH b = CreateSolidBrush(RGB(x & 0xFF, ((x >> 8) & 0x0F) << 4, 0x80));
+            const util::UniqueBrush b(CreateSolidBrush(RGB(x & 0xFF, ((x >> 8) & 0x0F) << 4, 0x80)));
             RECT col{x, rc.top, x + 1, rc.bottom};
-            FillRect(dc, &col, b);
-            DeleteObject(b);
+            FillRect(dc.get(), &col, b.get());
         }
-        EndPaint(w, &ps);
         return 0;
     }
     if (msg == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
@@ -160,14 +159,14 @@ struct Wanted {
 BOOL CALLBACK matchWindow(HWND w, LPARAM lp) {
     auto& want = *reinterpret_cast<Wanted*>(lp);
     char text[256] = {};
-    if (!IsWindowVisible(w) || !GetWindowTextA(w, text, sizeof text) || std::strcmp(text, want.caption)) return TRUE;
+    if (!IsWindowVisible(w) || !GetWindowTextA(w, text, sizeof text) || std::strcmp(text, want.caption) != 0) return TRUE;
     DWORD pid = 0;
     GetWindowThreadProcessId(w, &pid);
-    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+    const util::UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
     if (!process) return TRUE;
     char image[MAX_PATH] = {};
-    const bool same = GetModuleFileNameExA(process, nullptr, image, sizeof image) && !lstrcmpiA(image, want.image);
-    CloseHandle(process);
+    const bool same =
+        GetModuleFileNameExA(process.get(), nullptr, image, sizeof image) && !lstrcmpiA(image, want.image);
     if (!same) return TRUE;
     want.found = w;
     return FALSE;

@@ -22,7 +22,7 @@ count_colour() {  # <png> <w>x<h>+<x>+<y> <#RRGGBB>
 
 wine_run "$exe" >/dev/null 2>&1 &
 pid=$!
-trap 'kill -9 $pid 2>/dev/null || true; rm -f "$shot"' EXIT
+trap '[ -z "$pid" ] || kill -9 $pid 2>/dev/null || true; rm -f "$shot"' EXIT
 probe wait "$caption" 20000 || fail "the window was not created"
 check_eq "window hidden at start (visible enabled topmost)" "0 1 0" "$(probe state "$caption")"
 
@@ -30,11 +30,13 @@ check_eq "window hidden at start (visible enabled topmost)" "0 1 0" "$(probe sta
 # drawn in the rightmost slot: the information sign with its blue letter.
 probe shown "$tray" 10000 || fail "the notification area did not appear"
 read -r l t r b < <(probe rect "$tray")
-sleep 1
-screenshot "$shot"
 slot=$(( b - t ))
-blue=$(count_colour "$shot" "${slot}x${slot}+$(( r - slot ))+$t" "#0000FF")
-[ "$blue" -gt 0 ] || fail "no information icon in the notification area"
+icon_drawn() {
+  screenshot "$shot"
+  blue=$(count_colour "$shot" "${slot}x${slot}+$(( r - slot ))+$t" "#0000FF")
+  [ "$blue" -gt 0 ]
+}
+poll 10000 icon_drawn || fail "no information icon in the notification area"
 echo "ok: the information icon shows in the notification area ($blue blue pixels)"
 
 # A real double-click over the icon shows the window and ends nothing: the
@@ -43,7 +45,7 @@ echo "ok: the information icon shows in the notification area ($blue blue pixels
 icon_x=$(( r - slot / 2 )) icon_y=$(( (t + b) / 2 ))
 xdotool mousemove $icon_x $icon_y click --repeat 2 --delay 200 1
 probe shown "$caption" 5000 || fail "a double-click on the icon did not show the window"
-sleep 1
+sleep 1                            # past the double-click time: nothing more may follow
 kill -0 $pid 2>/dev/null || fail "a double-click on the icon ended the program"
 check_eq "window shown by a real double-click" "1 1 0" "$(probe state "$caption")"
 probe hidden "$menu" 100 || fail "a double-click opened the menu"
@@ -63,14 +65,14 @@ menu_keys() {  # <keys...>
   id=$(xwininfo -root -tree | awk -v g="$geometry" '/pellock/ && index($0, g) { print $1; exit }')
   [ -n "$id" ] || fail "no X window for the menu at $geometry"
   xdotool windowfocus "$id"
-  sleep 0.3
+  sleep 0.3                        # X reports no moment at which Wine has taken the focus
   xdotool key "$@"
 }
 xdotool mousemove $icon_x $icon_y click 3
 probe shown "$menu" 5000 || fail "a right-click did not open the menu"
 menu_keys Escape
 probe hidden "$menu" 5000 || fail "Esc did not close the menu"
-sleep 1
+sleep 1                            # for a command that must not run
 kill -0 $pid 2>/dev/null || fail "Esc on the menu ended the program"
 check_eq "Esc runs nothing" "1 1 0" "$(probe state "$caption")"
 probe hidden "class:#32770" 100 || fail "Esc ran a command that shows a message"
@@ -79,9 +81,8 @@ xdotool mousemove $icon_x $icon_y click 3
 probe shown "$menu" 5000 || fail "a right-click did not open the menu again"
 # Wine places a menu's very first showing before it knows its size; from the
 # second on, the taskbar's rectangle keeps it above the taskbar.
-sleep 0.3
-read -r ml mt mr mb < <(probe rect "$menu")
-[ "$mb" -le "$t" ] || fail "the menu covers the taskbar: menu bottom $mb, taskbar top $t"
+above_taskbar() { read -r ml mt mr mb < <(probe rect "$menu"); [ "$mb" -le "$t" ]; }
+poll 3000 above_taskbar || fail "the menu covers the taskbar: menu bottom $mb, taskbar top $t"
 echo "ok: the menu opens above the taskbar"
 menu_keys Down Down Return
 probe shown "class:#32770" 5000 || fail "Down, Down, Enter did not run Option 1"
@@ -91,8 +92,7 @@ probe post class:#32770 0 0x0111 1 0 || fail "could not close the message"
 probe hidden "class:#32770" 5000 || fail "the message stayed"
 echo "ok: the keyboard chose Option 1"
 click_in "$caption" $cmd_close 10 10
-sleep 1
-check_eq "window hidden by Close" "0 1 0" "$(probe state "$caption")"
+wait_eq "window hidden by Close" "0 1 0" 5000 probe state "$caption"
 
 # A button release reported to the picture box opens the menu at the taskbar's
 # bottom right, once the double-click time has passed.
@@ -105,8 +105,7 @@ check_eq "window still hidden with the menu open" "0 1 0" "$(probe state "$capti
 # Remove is the last item: a real click just above the menu's bottom edge.
 xdotool mousemove $(( (ml + mr) / 2 )) $(( mb - 8 )) click 1
 probe gone "$caption" 10000 || fail "the window did not go"
-for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-kill -0 $pid 2>/dev/null && fail "the process did not end"
+wait_exit 20000
 probe hidden "$tray" 10000 || fail "the icon stayed in the notification area"
 echo "ok: Remove deleted the icon and ended the program"
 echo "pellock end-to-end: passed"

@@ -14,6 +14,7 @@ using tray_test::expectCall;
 using tray_test::tipField;
 using tray_test::TrayTest;
 using testing_support::click;
+using testing_support::pumpFor;
 using testing_support::settle;
 
 namespace {
@@ -86,10 +87,10 @@ TEST_F(MainWindow, TheWindowAndItsControlsSitWhereTheTwipsSay) {
     RECT frame{}, client{};
     GetWindowRect(form->hwnd(), &frame);
     GetClientRect(form->hwnd(), &client);
-    EXPECT_EQ(frame.left, ui::toPixelsX(1425));
-    EXPECT_EQ(frame.top, ui::toPixelsY(2250));
-    EXPECT_EQ(client.right, ui::toPixelsX(5265));
-    EXPECT_EQ(client.bottom, ui::toPixelsY(2970));
+    EXPECT_EQ(frame.left, testing_support::screenPixels(1425));
+    EXPECT_EQ(frame.top, testing_support::screenPixels(2250));
+    EXPECT_EQ(client.right, testing_support::screenPixels(5265));
+    EXPECT_EQ(client.bottom, testing_support::screenPixels(2970));
 
     const LONG_PTR style = GetWindowLongPtrA(form->hwnd(), GWL_STYLE);
     const LONG_PTR ex = GetWindowLongPtrA(form->hwnd(), GWL_EXSTYLE);
@@ -108,10 +109,10 @@ TEST_F(MainWindow, TheWindowAndItsControlsSitWhereTheTwipsSay) {
         EXPECT_EQ(testing_support::windowText(w), row.text);
         RECT r{};
         GetWindowRect(w, &r);
-        EXPECT_EQ(r.left - client.left, ui::toPixelsX(row.left));
-        EXPECT_EQ(r.top - client.top, ui::toPixelsY(row.top));
-        EXPECT_EQ(r.right - r.left, ui::toPixelsX(row.width));
-        EXPECT_EQ(r.bottom - r.top, ui::toPixelsY(row.height));
+        EXPECT_EQ(r.left - client.left, testing_support::screenPixels(row.left));
+        EXPECT_EQ(r.top - client.top, testing_support::screenPixels(row.top));
+        EXPECT_EQ(r.right - r.left, testing_support::screenPixels(row.width));
+        EXPECT_EQ(r.bottom - r.top, testing_support::screenPixels(row.height));
     }
     // Borders where the form has them, and nowhere else among the pictures.
     for (int id : {Form1::Picture1, Form1::Image2})
@@ -132,6 +133,7 @@ TEST_F(MainWindow, TheWindowAndItsControlsSitWhereTheTwipsSay) {
 TEST_F(MainWindow, TheFiveIconsAreDistinctAndTheGrayOneIsGrayThroughout) {
     start();
     std::vector<HICON> icons;
+    icons.reserve(5);
     for (int i = 0; i < 4; ++i) icons.push_back(form->iconOf(i));
     icons.push_back(form->grayIcon());
     for (size_t i = 0; i < icons.size(); ++i) {
@@ -177,7 +179,7 @@ std::vector<IconImage> imagesOf(int resource) {
     if (!dir || size < 6) return images;
     const int count = dir[4] | (dir[5] << 8);
     for (int i = 0; i < count && 6 + 14 * (i + 1) <= static_cast<int>(size); ++i) {
-        const BYTE* e = dir + 6 + 14 * i;
+        const BYTE* e = dir + 6 + std::ptrdiff_t{14} * i;
         images.push_back({e[0] ? e[0] : 256, e[1] ? e[1] : 256, e[2]});
     }
     return images;
@@ -419,13 +421,13 @@ TEST_F(MainWindow, ALeftClickWaitsForTheDoubleClickTimeAndADoubleClickOpensNoMen
     notifyFromShell(WM_LBUTTONUP);
     EXPECT_TRUE(popups.empty()) << "the menu would be under the second click of a double-click";
     EXPECT_TRUE(testing_support::pumpUntil([&] { return !popups.empty(); }, wait + 1000));
-    settle(wait);
+    pumpFor(wait);  // a second menu must not follow
     EXPECT_EQ(popups.size(), 1u);
 
     // A double-click as the shell reports it: the window, and no menu at all.
     popups.clear();
     for (LPARAM m : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) notifyFromShell(m);
-    settle(wait + 300);
+    pumpFor(wait + 300);  // past the double-click time: no menu may come
     EXPECT_TRUE(popups.empty());
     EXPECT_TRUE(form->visible());
     EXPECT_TRUE(exits.empty());
@@ -492,12 +494,7 @@ TEST_F(MainWindow, EveryWayOfEndingDeletesTheIconAndEndsTheProgram) {
     } ways[] = {
         {"Unload button", [](Form1& f) { click(f.control(Form1::cmdUnload).hwnd()); }, true},
         {"close box", [](Form1& f) { PostMessageA(f.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); }, true},
-        {"Alt+F4",
-         [](Form1& f) {
-             const LPARAM alt = 1 | (static_cast<LPARAM>(MapVirtualKeyA(VK_F4, 0)) << 16) | (LPARAM{1} << 29);
-             PostMessageA(f.hwnd(), WM_SYSKEYDOWN, VK_F4, alt);
-         },
-         true},
+        {"Alt+F4", [](Form1& f) { testing_support::pressAltKey(VK_F4, f.hwnd()); }, true},
         {"unload from code", [](Form1& f) { f.unload(); }, true},
         {"session end", [](Form1& f) { SendMessageA(f.hwnd(), WM_ENDSESSION, TRUE, 0); }, false},
     };

@@ -65,10 +65,10 @@ TEST_F(PopupMenu, TheFirstReleaseCreatesTheHiddenOwnerWhichStaysHidden) {
     RECT frame{}, client{};
     GetWindowRect(owner, &frame);
     GetClientRect(owner, &client);
-    EXPECT_EQ(frame.left, ui::toPixelsX(3495));
-    EXPECT_EQ(frame.top, ui::toPixelsY(4275));
-    EXPECT_EQ(client.right, ui::toPixelsX(2835));
-    EXPECT_EQ(client.bottom, ui::toPixelsY(1875));
+    EXPECT_EQ(frame.left, testing_support::screenPixels(3495));
+    EXPECT_EQ(frame.top, testing_support::screenPixels(4275));
+    EXPECT_EQ(client.right, testing_support::screenPixels(2835));
+    EXPECT_EQ(client.bottom, testing_support::screenPixels(1875));
     EXPECT_TRUE(GetWindowLongPtrA(owner, GWL_STYLE) & WS_THICKFRAME);
     EXPECT_EQ(GetWindow(owner, GW_CHILD), nullptr) << "no controls";
 

@@ -49,27 +49,26 @@ wine_run reg add "$key" /v Browsers /d "$browser" /f >/dev/null 2>&1 || fail "co
 
 wine_run "$exe" >/dev/null 2>&1 &
 pid=$!
-probe wait "$caption" 20000 || fail "the window did not open"
-sleep 1
-check_eq "link text" "$address" "$(probe text "$caption" $link)"
+probe shown "$caption" 20000 || fail "the window did not open"
+wait_eq "link text" "$address" 5000 probe text "$caption" $link
 
 read -r l t r b < <(probe rect "$caption" $link)
 xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
 
 # The shell and the launcher take their time; wait for the first start, then
 # a little longer so that a second one would have shown.
-for _ in $(seq 150); do [ -s "$record" ] && break; sleep 0.1; done
-[ -s "$record" ] || fail "the browser was not started"
-sleep 2
+started() { [ -s "$record" ]; }
+poll 15000 started || fail "the browser was not started"
+sleep 2                                 # for a second start that must not come
 check_eq "browser started once with the address" "$address" "$(cat "$record")"
 
 # A click beside the link opens nothing more.
 click_in "$caption" "" -20 -20
-sleep 2
+sleep 2                                 # for a start that must not come
 check_eq "nothing more after a click on the background" 1 "$(wc -l <"$record")"
 
 click_in "$caption" "" -14 14           # the close box
 probe gone "$caption" 10000 || fail "the window did not close"
-wait $pid || true
-pid=
+# Closing the window ends the program.
+wait_exit 20000
 echo "quorrin end-to-end: passed"

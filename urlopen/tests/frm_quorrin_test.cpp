@@ -153,8 +153,8 @@ TEST_F(QuorrinWindow, ShowsItsCaptionIconAndClientSize) {
     EXPECT_TRUE(form->visible());
     RECT client{};
     GetClientRect(form->hwnd(), &client);
-    EXPECT_EQ(client.right, ui::toPixelsX(5370));
-    EXPECT_EQ(client.bottom, ui::toPixelsY(2520));
+    EXPECT_EQ(client.right, testing_support::screenPixels(5370));
+    EXPECT_EQ(client.bottom, testing_support::screenPixels(2520));
 
     for (WPARAM which : {WPARAM{ICON_BIG}, WPARAM{ICON_SMALL}}) {
         SCOPED_TRACE(which);
@@ -196,26 +196,26 @@ void expectLabelsPlaced(QuorrinWindow& t, int dpi) {
     };
     RECT client{};
     GetClientRect(t.form->hwnd(), &client);
-    EXPECT_EQ(client.right, ui::toPixels(5370, dpi));
-    EXPECT_EQ(client.bottom, ui::toPixels(2520, dpi));
+    EXPECT_EQ(client.right, testing_support::pixelsAt(5370, dpi));
+    EXPECT_EQ(client.bottom, testing_support::pixelsAt(2520, dpi));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
         RECT r = t.placed(row.id);
         const int m = t.form->control(row.id).focusMargin();
         InflateRect(&r, -m, -m);
-        EXPECT_EQ(r.top, ui::toPixels(row.top, dpi));
+        EXPECT_EQ(r.top, testing_support::pixelsAt(row.top, dpi));
         if (row.fit == Fit::Fixed) {
-            EXPECT_EQ(r.left, ui::toPixels(row.left, dpi));
-            EXPECT_EQ(r.right - r.left, ui::toPixels(row.width, dpi));
-            EXPECT_EQ(r.bottom - r.top, ui::toPixels(row.height, dpi));
+            EXPECT_EQ(r.left, testing_support::pixelsAt(row.left, dpi));
+            EXPECT_EQ(r.right - r.left, testing_support::pixelsAt(row.width, dpi));
+            EXPECT_EQ(r.bottom - r.top, testing_support::pixelsAt(row.height, dpi));
         } else {
             const SIZE text = t.textExtent(row.id);
             EXPECT_EQ(r.right - r.left, text.cx);
             EXPECT_EQ(r.bottom - r.top, text.cy);
             if (row.fit == Fit::KeepLeft)
-                EXPECT_EQ(r.left, ui::toPixels(row.left, dpi));
+                EXPECT_EQ(r.left, testing_support::pixelsAt(row.left, dpi));
             else
-                EXPECT_EQ(r.right, ui::toPixels(row.left + row.width, dpi));
+                EXPECT_EQ(r.right, testing_support::pixelsAt(row.left + row.width, dpi));
         }
         EXPECT_GE(r.left - m, 0);
         EXPECT_LE(r.right + m, client.right);
