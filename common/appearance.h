@@ -3,6 +3,7 @@
 // test can switch high contrast on and change colours, which Wine cannot.
 #pragma once
 
+#include "scoped_override.h"
 #include "win.h"
 
 #include <functional>
@@ -21,17 +22,8 @@ struct Table {
 Table& current();
 Table real();
 
-// Saves the table in force and puts it back at the end of its scope.
-class Override {
-public:
-    Override() : saved_(current()) {}
-    Override(const Override&) = delete;
-    Override& operator=(const Override&) = delete;
-    ~Override() { current() = saved_; }
-
-private:
-    Table saved_;
-};
+// A test's replacements, for its scope.
+using Override = util::ScopedOverride<Table, current>;
 
 inline bool highContrast() { return current().highContrast(); }
 inline COLORREF sysColor(int index) { return current().sysColor(index); }

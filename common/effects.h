@@ -3,6 +3,7 @@
 // or the process's own end.
 #pragma once
 
+#include "scoped_override.h"
 #include "win.h"
 
 #include <functional>
@@ -34,17 +35,7 @@ struct Table {
 Table& current();
 Table real();
 
-// Saves the table in force and puts it back at the end of its scope, so a
-// test's replacements last exactly as long as it; overrides nest.
-class Override {
-public:
-    Override() : saved_(current()) {}
-    Override(const Override&) = delete;
-    Override& operator=(const Override&) = delete;
-    ~Override() { current() = saved_; }
-
-private:
-    Table saved_;
-};
+// A test's replacements, for its scope.
+using Override = util::ScopedOverride<Table, current>;
 
 }  // namespace effects

@@ -100,13 +100,18 @@ RECT placeWithCaptionShown(const RECT& window, int caption, std::span<const Work
     return RECT{left, top, left + w, top + h};
 }
 
-RECT workAreaOf(HWND window) {
+namespace {
+RECT workAreaOfMonitor(HMONITOR monitor) {
     MONITORINFO info{};
     info.cbSize = sizeof info;
-    if (!GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info))
-        SystemParametersInfoA(SPI_GETWORKAREA, 0, &info.rcWork, 0);
+    if (!GetMonitorInfoA(monitor, &info)) SystemParametersInfoA(SPI_GETWORKAREA, 0, &info.rcWork, 0);
     return info.rcWork;
 }
+}  // namespace
+
+RECT workAreaOf(HWND window) { return workAreaOfMonitor(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)); }
+
+RECT workAreaAt(POINT p) { return workAreaOfMonitor(MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST)); }
 
 void centreOnMonitorOf(HWND window, HWND reference) {
     const RECT area = workAreaOf(reference ? reference : window);

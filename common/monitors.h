@@ -45,6 +45,8 @@ RECT placeWithCaptionShown(const RECT& window, int caption, std::span<const Work
 // The work area of the monitor the window is on (the nearest one, when the
 // window is on none).
 RECT workAreaOf(HWND window);
+// The work area of the monitor nearest a point of the screen.
+RECT workAreaAt(POINT p);
 
 // Centres the window on the work area of the monitor that `reference` is on:
 // the window's own monitor unless another window is named.

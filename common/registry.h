@@ -3,6 +3,7 @@
 // an opened key, and the one way a value is probed and read.
 #pragma once
 
+#include "scoped_override.h"
 #include "win.h"
 
 #include <optional>
@@ -36,16 +37,7 @@ inline RegistryApi& registry() noexcept {
     return api;
 }
 
-class RegistryOverride {
-public:
-    RegistryOverride() : saved_(registry()) {}
-    RegistryOverride(const RegistryOverride&) = delete;
-    RegistryOverride& operator=(const RegistryOverride&) = delete;
-    ~RegistryOverride() { registry() = saved_; }
-
-private:
-    RegistryApi saved_;
-};
+using RegistryOverride = ScopedOverride<RegistryApi, registry>;
 
 // HKEY_CLASSES_ROOT, HKEY_CURRENT_USER and the other predefined roots belong
 // to the whole process and are not ours to close. On 64-bit Windows their

@@ -1,5 +1,6 @@
 #include "loupe.h"
 
+#include "monitors.h"
 #include "units.h"
 #include "window_classes.h"
 
@@ -93,14 +94,6 @@ void excludeFromCapture(HWND w) {
     const auto setAffinity = reinterpret_cast<SetAffinityFn>(reinterpret_cast<void (*)()>(
         GetProcAddress(GetModuleHandleA("user32.dll"), "SetWindowDisplayAffinity")));
     if (setAffinity) setAffinity(w, kExcludeFromCapture);
-}
-
-RECT workAreaAt(POINT p) {
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    if (!GetMonitorInfoA(MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST), &info))
-        SystemParametersInfoA(SPI_GETWORKAREA, 0, &info.rcWork, 0);
-    return info.rcWork;
 }
 
 void fill(HDC dc, const RECT& r, COLORREF c) {
@@ -208,7 +201,7 @@ void Loupe::place(POINT pixel) {
         // Beyond what the view shows around the pointer: the loupe is never
         // in the piece of screen it shows, nor under the pointer.
         const int clearance = std::max(cells_ / 2 + 1, ui::toPixels(kClearanceTwips, dpi_));
-        const RECT r = loupe::placeBeside(pixel, size_, clearance, workAreaAt(pixel));
+        const RECT r = loupe::placeBeside(pixel, size_, clearance, monitors::workAreaAt(pixel));
         SetWindowPos(hwnd_, HWND_TOPMOST, r.left, r.top, size_.cx, size_.cy, SWP_NOACTIVATE);
         const int now = ui::dpiOf(hwnd_);
         if (now == dpi_) break;

@@ -205,7 +205,7 @@ public:
     HeldKey& operator=(const HeldKey&) = delete;
 
 private:
-    void set(BYTE state) {
+    void set(BYTE state) const {
         BYTE keys[256] = {};
         GetKeyboardState(keys);
         keys[vk_] = state;

@@ -92,6 +92,7 @@ TEST_F(Pellock, EachNarrowOptionShowsItsFocusRoundTheIconAboveIt) {
     open();
     form->control(Form1::cmdClose).setFocus();
     std::vector<std::vector<COLORREF>> before;
+    before.reserve(4);
     for (int i = 0; i < 4; ++i) before.push_back(pixels(Form1::Image1_0 + i));
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);

@@ -432,12 +432,15 @@ TEST_F(QuorrinWindow, TheFocusedLinkShowsAFocusRectangleClearOfItsText) {
     const auto focused = grab();
     SetFocus(nullptr);
     const auto unfocused = grab();
+    const auto at = [&r](const std::vector<COLORREF>& shot, int x, int y) {
+        return shot[static_cast<size_t>(y) * static_cast<size_t>(r.right) + static_cast<size_t>(x)];
+    };
     // The text's ink, underline included, as the link shows without focus.
     RECT ink{r.right, r.bottom, -1, -1};
     const COLORREF paper = unfocused[0];
     for (int y = 0; y < r.bottom; ++y)
         for (int x = 0; x < r.right; ++x)
-            if (unfocused[static_cast<size_t>(y * r.right + x)] != paper) {
+            if (at(unfocused, x, y) != paper) {
                 ink.left = std::min<LONG>(ink.left, x);
                 ink.top = std::min<LONG>(ink.top, y);
                 ink.right = std::max<LONG>(ink.right, x + 1);
@@ -447,7 +450,7 @@ TEST_F(QuorrinWindow, TheFocusedLinkShowsAFocusRectangleClearOfItsText) {
     int cue = 0, overText = 0;
     for (int y = 0; y < r.bottom; ++y)
         for (int x = 0; x < r.right; ++x)
-            if (focused[static_cast<size_t>(y * r.right + x)] != unfocused[static_cast<size_t>(y * r.right + x)]) {
+            if (at(focused, x, y) != at(unfocused, x, y)) {
                 ++cue;
                 if (PtInRect(&ink, POINT{x, y})) ++overText;
             }
