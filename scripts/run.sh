@@ -34,7 +34,8 @@ if [ -z "${DISPLAY:-}" ]; then
   exec 3>&-
   for _ in $(seq 100); do [ -s "$root/build/run-display" ] && break; sleep 0.1; done
   export DISPLAY=:$(head -n1 "$root/build/run-display")
-  trap 'WINEPREFIX=$WINEPREFIX wineserver -k 2>/dev/null; kill $xvfb 2>/dev/null || true' EXIT
+  # The server may be gone already: a failed kill must not become the script's status.
+  trap 'WINEPREFIX=$WINEPREFIX wineserver -k 2>/dev/null || true; kill $xvfb 2>/dev/null || true' EXIT
 fi
 
 if [ ! -f "$WINEPREFIX/.ready" ]; then
