@@ -142,7 +142,7 @@ FrmAbout::FrmAbout(ui::Form& opener, HKEY systemRoot, std::string systemFolder)
     timer1_->onTick = [this] { Timer1_Timer(); };
 }
 
-void FrmAbout::Show() {
+void FrmAbout::open() {
     if (!created()) Form_Load();
     show();
     SetFocus(hwnd());

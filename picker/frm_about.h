@@ -65,7 +65,7 @@ public:
     explicit FrmAbout(ui::Form& opener, HKEY systemRoot = HKEY_LOCAL_MACHINE, std::string systemFolder = {});
 
     // Loads the window when it is not loaded yet and shows it, not modal.
-    void Show();
+    void open();
 
     void Form_Load();
     void Timer1_Timer();

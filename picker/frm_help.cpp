@@ -15,7 +15,7 @@
 namespace picker {
 
 // A plain load looks in the program's folder first.
-HMODULE LoadSystemLibrary(const char* name) {
+HMODULE loadSystemLibrary(const char* name) {
     // Windows 8 and later, and 7 with its loader update; elsewhere the flag is
     // refused and the full path in the system folder does the same.
     if (HMODULE module = LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) return module;
@@ -32,8 +32,8 @@ namespace {
 // give links, the first version at least shows the text.
 const char* viewerClass() {
     static const char* cls = [] {
-        if (LoadSystemLibrary("riched20.dll")) return RICHEDIT_CLASSA;
-        if (LoadSystemLibrary("riched32.dll")) return "RICHEDIT";
+        if (loadSystemLibrary("riched20.dll")) return RICHEDIT_CLASSA;
+        if (loadSystemLibrary("riched32.dll")) return "RICHEDIT";
         return static_cast<const char*>(nullptr);
     }();
     return cls;
@@ -323,7 +323,7 @@ LRESULT FrmHelp::handle(UINT msg, WPARAM wp, LPARAM lp) {
     return ui::Form::handle(msg, wp, lp);
 }
 
-void ShowHelp(HWND owner, const std::wstring& file) {
+void showHelp(HWND owner, const std::wstring& file) {
     auto& window = helpWindow();
     if (window && window->created()) {
         window->show();
@@ -338,12 +338,12 @@ void ShowHelp(HWND owner, const std::wstring& file) {
     effects::current().messageBox(owner, message.c_str(), "Ravlin", MB_OK | MB_ICONEXCLAMATION);
 }
 
-FrmHelp* OpenHelpWindow() {
+FrmHelp* openHelpWindow() {
     auto& window = helpWindow();
     return window && window->created() ? window.get() : nullptr;
 }
 
-void CloseHelpWindow() { helpWindow().reset(); }
+void closeHelpWindow() { helpWindow().reset(); }
 
 std::wstring helpFilePath() { return programFolder() + L"\\ravlin.hlp"; }
 
@@ -356,9 +356,9 @@ bool isHelpOnlyCommand(const char* commandLine) {
                                    CSTR_EQUAL;
 }
 
-bool ShowHelpOnly(const std::wstring& file) {
-    ShowHelp(nullptr, file);
-    FrmHelp* help = OpenHelpWindow();
+bool showHelpOnly(const std::wstring& file) {
+    showHelp(nullptr, file);
+    FrmHelp* help = openHelpWindow();
     if (!help) return false;
     help->quitOnDestroy = true;
     return true;

@@ -61,15 +61,15 @@ private:
 // The program's one help window: opened at its contents, or brought to the
 // front when it is already open. A file that cannot be read is reported by
 // name, and the program carries on.
-void ShowHelp(HWND owner, const std::wstring& file);
+void showHelp(HWND owner, const std::wstring& file);
 // The help window while it is open, else null.
-FrmHelp* OpenHelpWindow();
-void CloseHelpWindow();
+FrmHelp* openHelpWindow();
+void closeHelpWindow();
 
 // A library of Windows loaded from the system folder only, never from the
 // program's folder, where a portable copy in Downloads could find one planted
 // under the same name; null when the system folder has none.
-HMODULE LoadSystemLibrary(const char* name);
+HMODULE loadSystemLibrary(const char* name);
 
 // ravlin.hlp beside the program.
 std::wstring helpFilePath();
@@ -80,6 +80,6 @@ bool isHelpOnlyCommand(const char* commandLine);
 // Shows the help window with no main window behind it; the program's message
 // loop ends when it closes. False when the file cannot be read (the user was
 // told why).
-bool ShowHelpOnly(const std::wstring& file);
+bool showHelpOnly(const std::wstring& file);
 
 }  // namespace picker

@@ -309,7 +309,7 @@ int FrmMain::keyUp(int key) {
 }
 
 bool FrmMain::helpRequested() {
-    ShowHelp(hwnd(), helpFile_);
+    showHelp(hwnd(), helpFile_);
     return true;
 }
 
@@ -364,7 +364,7 @@ void FrmMain::Command3_Click() {
     // Modal by hand: this window takes no input until the About window
     // enables it again, while its own timer keeps sampling.
     about_ = std::make_unique<FrmAbout>(*this);
-    about_->Show();
+    about_->open();
     setEnabled(false);
     about_->Timer1().setInterval(1);
     about_->Timer1().setEnabled(true);

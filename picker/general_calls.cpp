@@ -14,7 +14,7 @@
 namespace GeneralCalls {
 namespace {
 
-std::size_t TrimmedLength(const std::string& text) {
+std::size_t trimmedLength(const std::string& text) {
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return 0;
     return text.find_last_not_of(' ') - first + 1;
@@ -23,8 +23,8 @@ std::size_t TrimmedLength(const std::string& text) {
 // 1-based position of the separator, 0 when absent. The scan starts at the
 // trimmed length but indexes the untrimmed text; callers rely on exactly this
 // (leading spaces hide the last characters from the search).
-std::size_t FindFromEnd(const std::string& text, char separator) {
-    for (std::size_t position = TrimmedLength(text); position >= 1; --position) {
+std::size_t findFromEnd(const std::string& text, char separator) {
+    for (std::size_t position = trimmedLength(text); position >= 1; --position) {
         if (text[position - 1] == separator) return position;
     }
     return 0;
@@ -33,21 +33,21 @@ std::size_t FindFromEnd(const std::string& text, char separator) {
 }  // namespace
 
 std::string GetFileName(const std::string& text) {
-    return text.substr(FindFromEnd(text, '\\'));
+    return text.substr(findFromEnd(text, '\\'));
 }
 
 std::string GetFolderPath(const std::string& text) {
-    return text.substr(0, FindFromEnd(text, '\\'));
+    return text.substr(0, findFromEnd(text, '\\'));
 }
 
 std::string RemoveExtension(const std::string& text) {
-    const std::size_t dot = FindFromEnd(text, '.');
+    const std::size_t dot = findFromEnd(text, '.');
     // Without a '.' there is no extension to strip, so nothing is lost.
     if (dot == 0) return text;
     return text.substr(0, dot - 1);
 }
 
-std::string AppFolderOf(const std::string& exePath) {
+std::string appFolderOf(const std::string& exePath) {
     const std::size_t slash = exePath.rfind('\\');
     // A bare name has no folder; "\" would wrongly mean the drive root.
     if (slash == std::string::npos) return "";
@@ -58,7 +58,7 @@ std::string AppFolderOf(const std::string& exePath) {
 
 std::string AppFolder() {
     const std::string path = util::modulePath();
-    return path.empty() ? "" : AppFolderOf(path);
+    return path.empty() ? "" : appFolderOf(path);
 }
 
 std::int32_t PlaySoundFile(const std::string& name, std::int16_t wait) {
@@ -67,11 +67,11 @@ std::int32_t PlaySoundFile(const std::string& name, std::int16_t wait) {
     return static_cast<std::int32_t>(effects::current().playSound(path.c_str(), flags));
 }
 
-TwipsPerPixel ScreenTwipsPerPixel() {
+TwipsPerPixel screenTwipsPerPixel() {
     return TwipsPerPixel{1440.0 / ui::screenDpi(LOGPIXELSX), 1440.0 / ui::screenDpi(LOGPIXELSY)};
 }
 
-int TwipsToPixels(double twips, double twipsPerPixel) { return ui::roundHalfToEven(twips / twipsPerPixel); }
+int twipsToPixels(double twips, double twipsPerPixel) { return ui::roundHalfToEven(twips / twipsPerPixel); }
 
 void SetFormTopmost(HWND hwnd, std::int16_t topmost, TwipsPerPixel twipsPerPixel) {
     // Screen coordinates, which is what SetWindowPos expects for the
@@ -83,14 +83,14 @@ void SetFormTopmost(HWND hwnd, std::int16_t topmost, TwipsPerPixel twipsPerPixel
     const double widthTwips = (outer.right - outer.left) * twipsPerPixel.x;
     const double heightTwips = (outer.bottom - outer.top) * twipsPerPixel.y;
     const HWND insertAfter = topmost != 0 ? HWND_TOPMOST : HWND_NOTOPMOST;
-    SetWindowPos(hwnd, insertAfter, TwipsToPixels(leftTwips, twipsPerPixel.x),
-                 TwipsToPixels(topTwips, twipsPerPixel.y),
-                 TwipsToPixels(widthTwips, twipsPerPixel.x),
-                 TwipsToPixels(heightTwips, twipsPerPixel.y), SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    SetWindowPos(hwnd, insertAfter, twipsToPixels(leftTwips, twipsPerPixel.x),
+                 twipsToPixels(topTwips, twipsPerPixel.y),
+                 twipsToPixels(widthTwips, twipsPerPixel.x),
+                 twipsToPixels(heightTwips, twipsPerPixel.y), SWP_SHOWWINDOW | SWP_NOACTIVATE);
 }
 
 void SetFormTopmost(HWND hwnd, std::int16_t topmost) {
-    SetFormTopmost(hwnd, topmost, ScreenTwipsPerPixel());
+    SetFormTopmost(hwnd, topmost, screenTwipsPerPixel());
 }
 
 }  // namespace GeneralCalls

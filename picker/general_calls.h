@@ -23,8 +23,8 @@ std::string RemoveExtension(const std::string& text);
 
 // Folder part of an executable path, always ending in '\' ("C:\x.exe" gives
 // "C:\"); "" for a bare file name.
-std::string AppFolderOf(const std::string& exePath);
-// AppFolderOf the running program's executable.
+std::string appFolderOf(const std::string& exePath);
+// appFolderOf the running program's executable.
 std::string AppFolder();
 
 // Plays AppFolder() + "Sounds\" + name; wait == -1 waits for the end of the
@@ -37,11 +37,11 @@ struct TwipsPerPixel {
 };
 
 // 1440 / the screen's logical pixels per inch, for each axis.
-TwipsPerPixel ScreenTwipsPerPixel();
+TwipsPerPixel screenTwipsPerPixel();
 
 // twips / twipsPerPixel rounded to the nearest integer, halves to even,
 // independent of the floating-point rounding mode.
-int TwipsToPixels(double twips, double twipsPerPixel);
+int twipsToPixels(double twips, double twipsPerPixel);
 
 // Makes a top-level window topmost (topmost != 0) or not, showing it without
 // activating it and keeping its position and size (after the round trip

@@ -5,7 +5,7 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     const util::ComApartment apartment;
     // The Start menu's help shortcut: the help alone, ending with it.
-    if (picker::isHelpOnlyCommand(commandLine)) return picker::ShowHelpOnly(picker::helpFilePath()) ? ui::run() : 1;
+    if (picker::isHelpOnlyCommand(commandLine)) return picker::showHelpOnly(picker::helpFilePath()) ? ui::run() : 1;
     picker::FrmMain frmMain;
     frmMain.quitOnDestroy = true;
     return ui::runProgram("Ravlin", [&] {

@@ -16,19 +16,19 @@ namespace {
 
 // Fixed-size buffers filled by the API hold a C string; anything after the
 // terminator (padding, stale bytes) is not part of the answer.
-std::string UpToFirstNul(const std::string& buffer) {
+std::string upToFirstNul(const std::string& buffer) {
     const std::size_t end = buffer.find('\0');
     return end == std::string::npos ? buffer : buffer.substr(0, end);
 }
 
 // Without this a probe of an empty removable drive could pop up a
 // "no disk" system box instead of just failing.
-class QuietCriticalErrors {
+class quietCriticalErrors {
 public:
-    QuietCriticalErrors() noexcept { SetThreadErrorMode(SEM_FAILCRITICALERRORS, &previous_); }
-    ~QuietCriticalErrors() { SetThreadErrorMode(previous_, nullptr); }
-    QuietCriticalErrors(const QuietCriticalErrors&) = delete;
-    QuietCriticalErrors& operator=(const QuietCriticalErrors&) = delete;
+    quietCriticalErrors() noexcept { SetThreadErrorMode(SEM_FAILCRITICALERRORS, &previous_); }
+    ~quietCriticalErrors() { SetThreadErrorMode(previous_, nullptr); }
+    quietCriticalErrors(const quietCriticalErrors&) = delete;
+    quietCriticalErrors& operator=(const quietCriticalErrors&) = delete;
 
 private:
     DWORD previous_ = 0;
@@ -72,7 +72,7 @@ float GetNumColors(HDC hdc) {
 bool FileExists(const std::string& path) {
     // c_str() would silently check a shorter path.
     if (path.empty() || path.find('\0') != std::string::npos) return false;
-    QuietCriticalErrors quiet;
+    quietCriticalErrors quiet;
     // Attribute-only access succeeds even on files others hold open without
     // sharing. A folder cannot be opened this way (no backup semantics), so
     // it has no length and counts as absent.
@@ -102,7 +102,7 @@ WinVersion GetWindowsVersion() {
 }
 
 // The shell is loaded when a routine first needs it, not at the start.
-BOOL PathFromIdList(PCIDLIST_ABSOLUTE pidl, char* path) {
+BOOL pathFromIdList(PCIDLIST_ABSOLUTE pidl, char* path) {
     static const auto call = util::lateBound<decltype(&::SHGetPathFromIDListA)>("shell32.dll", "SHGetPathFromIDListA");
     return call ? call(pidl, path) : FALSE;
 }
@@ -115,8 +115,8 @@ std::string GetSpecialFolder(int csidl, HWND hwnd) {
     const util::UniqueItemIdList pidl(raw);
     if (hr != 0) return "";
     std::string buffer(260, ' ');
-    if (!PathFromIdList(pidl.get(), buffer.data())) return "";
-    return UpToFirstNul(buffer) + "\\";
+    if (!pathFromIdList(pidl.get(), buffer.data())) return "";
+    return upToFirstNul(buffer) + "\\";
 }
 
 std::string GetSystemDir() {
@@ -132,7 +132,7 @@ std::string GetWindowsDir() {
     // A result of at least the buffer size is the size needed, and the
     // buffer then holds no dependable text.
     if (length == 0 || length >= kDirBufferSize) return "";
-    return UpToFirstNul(buffer);
+    return upToFirstNul(buffer);
 }
 
 void SetRadioMenuItem(HWND menuOwner, const std::string& caption, UINT position) {
@@ -152,7 +152,7 @@ std::string ReadWinIni(const std::string& section, const std::string& key) {
     const DWORD length =
         GetProfileStringA(section.c_str(), key.c_str(), "", buffer.data(), kIniBufferSize);
     if (length == 0) return "unknown";
-    return UpToFirstNul(buffer);
+    return upToFirstNul(buffer);
 }
 
 std::string ReadSystemIni(const std::string& section, const std::string& key) {
@@ -160,7 +160,7 @@ std::string ReadSystemIni(const std::string& section, const std::string& key) {
     const DWORD length = GetPrivateProfileStringA(section.c_str(), key.c_str(), "", buffer.data(),
                                                   kIniBufferSize, "System.ini");
     if (length == 0) return "unknown";
-    return UpToFirstNul(buffer);
+    return upToFirstNul(buffer);
 }
 
 std::int32_t MoveFiles(const std::vector<std::string>& list, const std::string& destination) {
@@ -193,7 +193,7 @@ std::string BrowseFolder(HWND hwnd) {
     info.ulFlags = BIF_RETURNONLYFSDIRS;
     const util::UniqueItemIdList pidl(effects::current().shBrowseForFolder(&info));
     std::string buffer(512, ' ');
-    if (pidl && PathFromIdList(pidl.get(), buffer.data())) return UpToFirstNul(buffer);
+    if (pidl && pathFromIdList(pidl.get(), buffer.data())) return upToFirstNul(buffer);
     return "";
 }
 

@@ -87,8 +87,8 @@ void Form1::Command1_Click()
     std::array<std::string, std::size(kRows)> texts;
     for (std::size_t i = 0; i < std::size(kRows); ++i) {
         const RegistryValue value = ReadValueAt(kRoot, kKeyPath, kRows[i].valueName, api_);
-        const std::string whole = ValueText(value);
-        const std::string_view shown = VisibleText(whole);
+        const std::string whole = valueText(value);
+        const std::string_view shown = visibleText(whole);
         anyShown = anyShown || !shown.empty();
         texts[i] = kRows[i].prefix;
         texts[i] += shown;
@@ -96,7 +96,7 @@ void Form1::Command1_Click()
     // Only Windows 95, 98 and ME keep these four there; every NT-family
     // Windows keeps the same facts in a key of its own (Wine's prefix stores
     // an empty owner and organisation in the old key, which says nothing).
-    if (!anyShown) texts = NtLabelTexts(ReadNtValues(api_));
+    if (!anyShown) texts = ntLabelTexts(readNtValues(api_));
     for (std::size_t i = 0; i < std::size(kRows); ++i) control(kRows[i].label).setText(texts[i]);
 }
 

@@ -28,7 +28,7 @@ public:
         "ostrel, by the Utilities Project.\r\n\r\nWeb page:\r\nexample.org";
 
     // The registry calls are the real ones unless a test hands in others.
-    explicit Form1(const RegistryApi& api = SystemRegistry());
+    explicit Form1(const RegistryApi& api = util::registry());
 
     // Creates the window, hidden; show() opens it with Command1 focused.
     void Form_Load();

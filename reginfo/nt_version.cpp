@@ -11,19 +11,19 @@ namespace ostrel {
 
 namespace {
 
-std::string Shown(const RegistryValue& value) { return std::string(VisibleText(ValueText(value))); }
+std::string shown(const RegistryValue& value) { return std::string(visibleText(valueText(value))); }
 
 // A DWORD is unsigned, however RegistryValue holds it; a text is taken as it is.
-std::string Part(const RegistryValue& value)
+std::string versionPart(const RegistryValue& value)
 {
-    if (const auto number = value.Number()) return std::to_string(static_cast<std::uint32_t>(*number));
-    return Shown(value);
+    if (const auto number = value.number()) return std::to_string(static_cast<std::uint32_t>(*number));
+    return shown(value);
 }
 
-std::optional<unsigned long> Build(const RegistryValue& value)
+std::optional<unsigned long> buildOf(const RegistryValue& value)
 {
-    if (const auto number = value.Number()) return static_cast<std::uint32_t>(*number);
-    const std::string text = Shown(value);
+    if (const auto number = value.number()) return static_cast<std::uint32_t>(*number);
+    const std::string text = shown(value);
     unsigned long build = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), build);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
@@ -35,7 +35,7 @@ constexpr std::string_view kWindows10 = "Windows 10";
 
 }  // namespace
 
-NtValues ReadNtValues(const RegistryApi& api)
+NtValues readNtValues(const RegistryApi& api)
 {
     NtValues values;
     const util::OpenedKey opened = util::openKey(kNtRoot, kNtKeyPath, kNtAccess, api);
@@ -58,10 +58,10 @@ NtValues ReadNtValues(const RegistryApi& api)
     return values;
 }
 
-std::array<std::string, 4> NtLabelTexts(const NtValues& values)
+std::array<std::string, 4> ntLabelTexts(const NtValues& values)
 {
-    std::string product = Shown(values.productName);
-    const auto build = Build(values.buildNumber);
+    std::string product = shown(values.productName);
+    const auto build = buildOf(values.buildNumber);
     if (build && *build >= kFirstWindows11Build && product.starts_with(kWindows10))
         product.replace(0, kWindows10.size(), "Windows 11");
 
@@ -71,15 +71,15 @@ std::array<std::string, 4> NtLabelTexts(const NtValues& values)
         if (!version.empty()) version += '.';
         version += part;
     };
-    if (values.majorVersion.IsNumber() && values.minorVersion.IsNumber()) {
-        append(Part(values.majorVersion));
-        append(Part(values.minorVersion));
+    if (values.majorVersion.isNumber() && values.minorVersion.isNumber()) {
+        append(versionPart(values.majorVersion));
+        append(versionPart(values.minorVersion));
     } else {
-        append(Shown(values.legacyVersion));
+        append(shown(values.legacyVersion));
     }
-    append(Part(values.buildNumber));
-    append(Part(values.updateRevision));
-    return {Shown(values.owner), Shown(values.organisation), product, "ver. " + version};
+    append(versionPart(values.buildNumber));
+    append(versionPart(values.updateRevision));
+    return {shown(values.owner), shown(values.organisation), product, "ver. " + version};
 }
 
 }  // namespace ostrel

@@ -31,13 +31,13 @@ struct NtValues {
 
 // Opens the key once, reads the values, closes it; values that are missing
 // or cannot be read stay empty, all of them when the key cannot be opened.
-NtValues ReadNtValues(const RegistryApi& api = SystemRegistry());
+NtValues readNtValues(const RegistryApi& api = util::registry());
 
 // The four label texts: owner, organisation, product name (Windows 11 still
 // stores "Windows 10 ..." there; build 22000 and later is Windows 11) and
 // "ver. " with major.minor.build.revision, where a missing part is left out
 // with its dot and the legacy text stands for major.minor when the numbers
 // are missing.
-std::array<std::string, 4> NtLabelTexts(const NtValues& values);
+std::array<std::string, 4> ntLabelTexts(const NtValues& values);
 
 }  // namespace ostrel

@@ -15,7 +15,7 @@ namespace ostrel {
 
 namespace {
 
-std::optional<std::int32_t> ParseDecimal(std::string_view text) noexcept
+std::optional<std::int32_t> parseDecimal(std::string_view text) noexcept
 {
     std::int32_t number = 0;
     const char* const end = text.data() + text.size();
@@ -26,20 +26,20 @@ std::optional<std::int32_t> ParseDecimal(std::string_view text) noexcept
     return number;
 }
 
-std::string TextForWrite(const RegistryValue& value)
+std::string textForWrite(const RegistryValue& value)
 {
-    if (const auto text = value.Text()) return std::string(*text);
-    if (const auto number = value.Number()) return std::to_string(*number);
+    if (const auto text = value.text()) return std::string(*text);
+    if (const auto number = value.number()) return std::to_string(*number);
     return std::string();
 }
 
-std::optional<std::int32_t> NumberForWrite(const RegistryValue& value) noexcept
+std::optional<std::int32_t> numberForWrite(const RegistryValue& value) noexcept
 {
-    if (const auto number = value.Number()) return number;
+    if (const auto number = value.number()) return number;
     // A text that is not a number is refused rather than stored as 0: the
     // caller discards statuses, and leaving the old data is less harmful than
     // silently clobbering it.
-    if (const auto text = value.Text()) return ParseDecimal(*text);
+    if (const auto text = value.text()) return parseDecimal(*text);
     return 0;
 }
 
@@ -48,12 +48,7 @@ constexpr char kNoTerminatorGuard = '\x7f';
 
 }  // namespace
 
-const RegistryApi& SystemRegistry() noexcept
-{
-    return util::registry();
-}
-
-bool IsPredefinedRoot(HKEY key) noexcept { return key != nullptr && util::isPredefinedKey(key); }
+bool isPredefinedRoot(HKEY key) noexcept { return key != nullptr && util::isPredefinedKey(key); }
 
 LONG ReadValueFromKey(HKEY key, const char* valueName, RegistryValue& value,
                       const RegistryApi& api) noexcept
@@ -72,12 +67,12 @@ LONG ReadValueFromKey(HKEY key, const char* valueName, RegistryValue& value,
         if (!read.readTried) return read.status == ERROR_SUCCESS ? kUnsupportedValueType : read.status;
         if (read.type == REG_SZ) {
             value = read.status == ERROR_SUCCESS
-                        ? RegistryValue::MakeText(std::string(read.bytes.begin(), read.bytes.end()))
+                        ? RegistryValue::makeText(std::string(read.bytes.begin(), read.bytes.end()))
                         : RegistryValue();
         } else if (read.status == ERROR_SUCCESS) {
             std::uint32_t number = 0;
             if (!read.bytes.empty()) std::memcpy(&number, read.bytes.data(), read.bytes.size());
-            value = RegistryValue::MakeNumber(static_cast<std::int32_t>(number));
+            value = RegistryValue::makeNumber(static_cast<std::int32_t>(number));
         }
         return read.status;
     } catch (const std::exception&) {
@@ -106,7 +101,7 @@ LONG WriteValueToKey(HKEY key, const char* valueName, DWORD type, const Registry
     try {
         switch (type) {
             case REG_SZ: {
-                std::string text = TextForWrite(value);
+                std::string text = textForWrite(value);
                 if (!std::in_range<DWORD>(text.size())) return ERROR_INVALID_PARAMETER;
                 const auto length = static_cast<DWORD>(text.size());
                 // Windows NT, and Wine after it, store an extra NUL when the byte
@@ -118,7 +113,7 @@ LONG WriteValueToKey(HKEY key, const char* valueName, DWORD type, const Registry
                                     reinterpret_cast<const BYTE*>(text.data()), length);
             }
             case REG_DWORD: {
-                const auto number = NumberForWrite(value);
+                const auto number = numberForWrite(value);
                 if (!number) return kNotANumber;
                 const std::int32_t bits = *number;
                 return api.setValue(key, valueName, 0, type, reinterpret_cast<const BYTE*>(&bits),

@@ -24,31 +24,31 @@ public:
 
     // Moving a text in and storing a number cannot throw, whatever the
     // analysis of std::variant's emplace concludes.
-    static RegistryValue MakeText(std::string text) noexcept  // NOLINT(bugprone-exception-escape)
+    static RegistryValue makeText(std::string text) noexcept  // NOLINT(bugprone-exception-escape)
     {
         RegistryValue v;
         v.data_.emplace<std::string>(std::move(text));
         return v;
     }
-    static RegistryValue MakeNumber(std::int32_t number) noexcept  // NOLINT(bugprone-exception-escape)
+    static RegistryValue makeNumber(std::int32_t number) noexcept  // NOLINT(bugprone-exception-escape)
     {
         RegistryValue v;
         v.data_.emplace<std::int32_t>(number);
         return v;
     }
 
-    Kind GetKind() const noexcept { return static_cast<Kind>(data_.index()); }
-    bool IsEmpty() const noexcept { return GetKind() == Kind::Empty; }
-    bool IsText() const noexcept { return GetKind() == Kind::Text; }
-    bool IsNumber() const noexcept { return GetKind() == Kind::Number; }
+    Kind kind() const noexcept { return static_cast<Kind>(data_.index()); }
+    bool isEmpty() const noexcept { return kind() == Kind::Empty; }
+    bool isText() const noexcept { return kind() == Kind::Text; }
+    bool isNumber() const noexcept { return kind() == Kind::Number; }
 
     // The view refers into this value and is valid until it is assigned to.
-    std::optional<std::string_view> Text() const noexcept
+    std::optional<std::string_view> text() const noexcept
     {
         if (const auto* s = std::get_if<std::string>(&data_)) return std::string_view(*s);
         return std::nullopt;
     }
-    std::optional<std::int32_t> Number() const noexcept
+    std::optional<std::int32_t> number() const noexcept
     {
         if (const auto* n = std::get_if<std::int32_t>(&data_)) return *n;
         return std::nullopt;
@@ -56,7 +56,7 @@ public:
 
     // Calls f with std::monostate, const std::string& or std::int32_t.
     template <class F>
-    decltype(auto) Visit(F&& f) const
+    decltype(auto) visit(F&& f) const
     {
         return std::visit(std::forward<F>(f), data_);
     }
@@ -68,12 +68,10 @@ private:
     std::variant<std::monostate, std::string, std::int32_t> data_;
 };
 
-// The advapi32 calls this module makes. Tests substitute wrappers that record
-// the arguments and forward to the real registry.
+// The advapi32 calls this module makes; util::registry() is the table in
+// force. Tests substitute wrappers that record the arguments and forward to
+// the real registry.
 using RegistryApi = util::RegistryApi;
-
-// The table in force: the real advapi32 functions unless a test replaced them.
-const RegistryApi& SystemRegistry() noexcept;
 
 // Keys opened to read values ask for nothing more than querying them: a
 // standard user may read much of HKEY_LOCAL_MACHINE but write none of it, and
@@ -98,7 +96,7 @@ inline constexpr LONG kNotANumber = ERROR_INVALID_DATA;
 
 // True for HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE and the
 // other predefined roots, which must never be closed.
-bool IsPredefinedRoot(HKEY key) noexcept;
+bool isPredefinedRoot(HKEY key) noexcept;
 
 // Reads a REG_SZ as text (exactly the stored bytes, so a stored terminator
 // comes back as a trailing NUL) or a REG_DWORD as a number.
@@ -107,36 +105,36 @@ bool IsPredefinedRoot(HKEY key) noexcept;
 // it becomes empty. Other types give kUnsupportedValueType. valueName may be
 // null or "" for the key's default value.
 LONG ReadValueFromKey(HKEY key, const char* valueName, RegistryValue& value,
-                      const RegistryApi& api = SystemRegistry()) noexcept;
+                      const RegistryApi& api = util::registry()) noexcept;
 
 // Opens root\subkeyPath, reads the value, closes the key. Empty when the key
 // cannot be opened or the value cannot be read.
 RegistryValue ReadValueAt(HKEY root, const char* subkeyPath, const char* valueName,
-                          const RegistryApi& api = SystemRegistry()) noexcept;
+                          const RegistryApi& api = util::registry()) noexcept;
 
 // REG_SZ: stores the value as text without a terminator (numbers in decimal,
 // empty as ""). REG_DWORD: stores a number; a text must be a decimal number
 // (optional '-', digits only) or kNotANumber is returned and nothing is
 // written; empty stores 0. Any other type: writes nothing and returns 0.
 LONG WriteValueToKey(HKEY key, const char* valueName, DWORD type, const RegistryValue& value,
-                     const RegistryApi& api = SystemRegistry()) noexcept;
+                     const RegistryApi& api = util::registry()) noexcept;
 
 // Opens root\subkeyPath (without creating it) and writes as WriteValueToKey.
 void WriteValueAt(HKEY root, const char* subkeyPath, const char* valueName,
                   const RegistryValue& value, DWORD type,
-                  const RegistryApi& api = SystemRegistry()) noexcept;
+                  const RegistryApi& api = util::registry()) noexcept;
 
 // Creates root\subkeyPath and any missing parents; an existing key is left
 // as it is.
 void CreateKeyAt(HKEY root, const char* subkeyPath,
-                 const RegistryApi& api = SystemRegistry()) noexcept;
+                 const RegistryApi& api = util::registry()) noexcept;
 
 // Deletes root\subkeyPath; the registry refuses keys that still have subkeys.
 void DeleteKeyAt(HKEY root, const char* subkeyPath,
-                 const RegistryApi& api = SystemRegistry()) noexcept;
+                 const RegistryApi& api = util::registry()) noexcept;
 
 // Deletes one value of root\subkeyPath.
 void DeleteValueAt(HKEY root, const char* subkeyPath, const char* valueName,
-                   const RegistryApi& api = SystemRegistry()) noexcept;
+                   const RegistryApi& api = util::registry()) noexcept;
 
 }  // namespace ostrel

@@ -5,9 +5,9 @@
 
 namespace ostrel {
 
-std::string ValueText(const RegistryValue& value)
+std::string valueText(const RegistryValue& value)
 {
-    return value.Visit([](const auto& held) -> std::string {
+    return value.visit([](const auto& held) -> std::string {
         using Held = std::decay_t<decltype(held)>;
         if constexpr (std::is_same_v<Held, std::string>)
             return held;
@@ -18,7 +18,7 @@ std::string ValueText(const RegistryValue& value)
     });
 }
 
-std::string_view VisibleText(std::string_view text) noexcept
+std::string_view visibleText(std::string_view text) noexcept
 {
     return text.substr(0, text.find('\0'));
 }

@@ -19,7 +19,7 @@ ui::FormSpec formSpec() {
 
 Form2::Form2(MenuHost& host) : ui::Form(formSpec()), host_(host) {}
 
-void Form2::Load() { create(std::span<const ui::ControlSpec>{}); }
+void Form2::load() { create(std::span<const ui::ControlSpec>{}); }
 
 void Form2::menuCommand(int id) {
     switch (id) {
@@ -55,7 +55,7 @@ void Form2::mRemove_Click() { host_.removeFromMenu(); }
 Form2& PopupMenu::menuWindow() {
     if (!form2_ || !form2_->created()) {
         form2_ = std::make_unique<Form2>(host_);
-        form2_->Load();
+        form2_->load();
     }
     return *form2_;
 }

@@ -32,7 +32,7 @@ public:
     explicit Form2(MenuHost& host);
 
     // Creates the window, hidden, with its menu bar; it is never shown.
-    void Load();
+    void load();
 
     void mOpen_Click();
     void mOpt1_Click();

@@ -914,7 +914,7 @@ TEST(SystemInformationButton, ClickAndAccessKeyStartTheLookup) {
     opener.create({});
     opener.show();
     FrmAbout about(opener, root.key(), "C:\\no-such-system-folder");
-    about.Show();
+    about.open();
     settle();
     click(about.control(FrmAbout::cmdSysInfo).hwnd());
     EXPECT_EQ(rec.out.messages.size(), 1u);

@@ -80,7 +80,7 @@ protected:
         settle();
     }
     void TearDown() override {
-        picker::CloseHelpWindow();
+        picker::closeHelpWindow();
         form.reset();
     }
 
@@ -99,7 +99,7 @@ protected:
 
 TEST_F(Help, F1OpensTheHelpFileBesideTheProgramAtItsContents) {
     pressKey(VK_F1, form->control(FrmMain::Text1).hwnd());
-    FrmHelp* help = picker::OpenHelpWindow();
+    FrmHelp* help = picker::openHelpWindow();
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->file(), programFolder() + L"\\ravlin.hlp");
     EXPECT_EQ(help->caption(), "Ravlin Help");
@@ -122,7 +122,7 @@ TEST_F(Help, F1OpensTheHelpFileBesideTheProgramAtItsContents) {
 TEST_F(Help, TheHelpButtonOpensItTooAndASecondF1OpensNoSecondWindow) {
     click(form->control(FrmMain::Command2_0).hwnd());
     settle();
-    FrmHelp* help = picker::OpenHelpWindow();
+    FrmHelp* help = picker::openHelpWindow();
     ASSERT_NE(help, nullptr);
     HWND first = help->hwnd();
     EXPECT_EQ(windowsCaptioned("Ravlin Help"), 1);
@@ -131,13 +131,13 @@ TEST_F(Help, TheHelpButtonOpensItTooAndASecondF1OpensNoSecondWindow) {
     settle();
     pressKey(VK_F1, form->control(FrmMain::Text1).hwnd());
     EXPECT_EQ(windowsCaptioned("Ravlin Help"), 1);
-    EXPECT_EQ(picker::OpenHelpWindow()->hwnd(), first);
+    EXPECT_EQ(picker::openHelpWindow()->hwnd(), first);
     EXPECT_EQ(GetForegroundWindow(), first) << "F1 again brings the open help to the front";
 }
 
 TEST_F(Help, ContentsEntriesLeadToTheirTopics) {
     pressKey(VK_F1, form->control(FrmMain::Text1).hwnd());
-    FrmHelp* help = picker::OpenHelpWindow();
+    FrmHelp* help = picker::openHelpWindow();
     ASSERT_NE(help, nullptr);
     // A real click on the link text of a contents entry.
     const std::string text = help->text();
@@ -164,18 +164,18 @@ TEST_F(Help, EscClosesItAndItReadsTheFileAgainOnEveryOpening) {
                                               << words << "\\par}";
     };
     write("first words");
-    picker::ShowHelp(form->hwnd(), file);
-    ASSERT_NE(picker::OpenHelpWindow(), nullptr);
-    EXPECT_NE(picker::OpenHelpWindow()->text().find("first words"), std::string::npos);
-    EXPECT_EQ(picker::OpenHelpWindow()->topics(), std::vector<std::string>{"One"});
-    pressKey(VK_ESCAPE, picker::OpenHelpWindow()->viewer());
-    EXPECT_EQ(picker::OpenHelpWindow(), nullptr);
+    picker::showHelp(form->hwnd(), file);
+    ASSERT_NE(picker::openHelpWindow(), nullptr);
+    EXPECT_NE(picker::openHelpWindow()->text().find("first words"), std::string::npos);
+    EXPECT_EQ(picker::openHelpWindow()->topics(), std::vector<std::string>{"One"});
+    pressKey(VK_ESCAPE, picker::openHelpWindow()->viewer());
+    EXPECT_EQ(picker::openHelpWindow(), nullptr);
 
     write("second words");
-    picker::ShowHelp(form->hwnd(), file);
-    ASSERT_NE(picker::OpenHelpWindow(), nullptr);
-    EXPECT_NE(picker::OpenHelpWindow()->text().find("second words"), std::string::npos);
-    picker::CloseHelpWindow();
+    picker::showHelp(form->hwnd(), file);
+    ASSERT_NE(picker::openHelpWindow(), nullptr);
+    EXPECT_NE(picker::openHelpWindow()->text().find("second words"), std::string::npos);
+    picker::closeHelpWindow();
 }
 
 TEST_F(Help, AMissingOrUnreadableFileIsNamedAndTheProgramCarriesOn) {
@@ -186,8 +186,8 @@ TEST_F(Help, AMissingOrUnreadableFileIsNamedAndTheProgramCarriesOn) {
     for (const std::wstring& file : {missing, notRtf, fs::path(temp.path() + "\\").wstring()}) {
         SCOPED_TRACE(narrow(file));
         messages.clear();
-        picker::ShowHelp(form->hwnd(), file);
-        EXPECT_EQ(picker::OpenHelpWindow(), nullptr);
+        picker::showHelp(form->hwnd(), file);
+        EXPECT_EQ(picker::openHelpWindow(), nullptr);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_NE(messages[0].text.find(narrow(file)), std::string::npos);
         EXPECT_EQ(messages[0].caption, "Ravlin");
@@ -202,7 +202,7 @@ TEST_F(Help, AMissingOrUnreadableFileIsNamedAndTheProgramCarriesOn) {
 TEST_F(Help, TheMainWindowKeepsSamplingWhileHelpIsOpen) {
     pressKey(VK_F2, form->control(FrmMain::Text1).hwnd());
     pressKey(VK_F1, form->control(FrmMain::Text1).hwnd());
-    ASSERT_NE(picker::OpenHelpWindow(), nullptr);
+    ASSERT_NE(picker::openHelpWindow(), nullptr);
     EXPECT_TRUE(form->enabled());
     form->control(FrmMain::Picture1).setBackColor(0x123456);
     EXPECT_TRUE(testing_support::pumpUntil([&] { return form->currentColor() != 0x123456; }, 3000))
@@ -214,7 +214,7 @@ TEST_F(Help, SamplingLeavesTheKeyboardWithTheHelpWindow) {
     const HWND box = form->control(FrmMain::Text1).hwnd();
     pressKey(VK_F2, box);
     pressKey(VK_F1, box);
-    FrmHelp* help = picker::OpenHelpWindow();
+    FrmHelp* help = picker::openHelpWindow();
     ASSERT_NE(help, nullptr);
     form->control(FrmMain::Picture1).setBackColor(0x123456);
     EXPECT_TRUE(testing_support::pumpUntil([&] { return form->currentColor() != 0x123456; }, 3000)) << "sampling goes on";
@@ -224,7 +224,7 @@ TEST_F(Help, SamplingLeavesTheKeyboardWithTheHelpWindow) {
 
     // Once help is gone, the ticks give the text box the focus again.
     pressKey(VK_ESCAPE, help->viewer());
-    ASSERT_EQ(picker::OpenHelpWindow(), nullptr);
+    ASSERT_EQ(picker::openHelpWindow(), nullptr);
     EXPECT_TRUE(testing_support::pumpUntil([&] { return GetFocus() == box; }, 1000));
     EXPECT_EQ(GetActiveWindow(), form->hwnd());
 }
@@ -232,7 +232,7 @@ TEST_F(Help, SamplingLeavesTheKeyboardWithTheHelpWindow) {
 // It opens centred on the work area of the main window's monitor.
 TEST_F(Help, OpensCentredOnTheMonitorOfTheMainWindow) {
     pressKey(VK_F1, form->control(FrmMain::Text1).hwnd());
-    FrmHelp* help = picker::OpenHelpWindow();
+    FrmHelp* help = picker::openHelpWindow();
     ASSERT_NE(help, nullptr);
     RECT r{};
     GetWindowRect(help->hwnd(), &r);
@@ -254,7 +254,7 @@ TEST_F(Help, OpensCentredOnTheMonitorOfTheMainWindow) {
 // measures it; the way back ends where it began, unzoomed.
 TEST_F(Help, FollowsTheDpiOfItsMonitor) {
     pressKey(VK_F1, form->control(FrmMain::Text1).hwnd());
-    FrmHelp* help = picker::OpenHelpWindow();
+    FrmHelp* help = picker::openHelpWindow();
     ASSERT_NE(help, nullptr);
     ASSERT_TRUE(help->showTopic("Keys"));
     settle();
@@ -301,13 +301,13 @@ TEST_F(Help, OpensFromAFolderNamedInAnotherScript) {
     ASSERT_FALSE(ansiCodePageHolds(folder.wstring())) << "the test needs a name the code page lacks";
     fs::create_directories(folder);
     fs::copy_file(fs::path(picker::helpFilePath()), folder / L"ravlin.hlp");
-    picker::ShowHelp(form->hwnd(), (folder / L"ravlin.hlp").wstring());
-    FrmHelp* help = picker::OpenHelpWindow();
+    picker::showHelp(form->hwnd(), (folder / L"ravlin.hlp").wstring());
+    FrmHelp* help = picker::openHelpWindow();
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->file(), (folder / L"ravlin.hlp").wstring());
     EXPECT_EQ(help->text().rfind("Ravlin Help\rContents\r", 0), 0u);
     EXPECT_TRUE(messages.empty());
-    picker::CloseHelpWindow();
+    picker::closeHelpWindow();
 }
 
 TEST(HelpOnly, IsAskedForByExactlyOneArgument) {
@@ -330,8 +330,8 @@ TEST(HelpOnly, ShowsTheHelpAloneAndEndsTheProgramWithIt) {
         messages.push_back(text);
         return IDOK;
     };
-    ASSERT_TRUE(picker::ShowHelpOnly(picker::helpFilePath()));
-    FrmHelp* help = picker::OpenHelpWindow();
+    ASSERT_TRUE(picker::showHelpOnly(picker::helpFilePath()));
+    FrmHelp* help = picker::openHelpWindow();
     ASSERT_NE(help, nullptr);
     settle();
     EXPECT_TRUE(help->visible());
@@ -346,11 +346,11 @@ TEST(HelpOnly, ShowsTheHelpAloneAndEndsTheProgramWithIt) {
     const UINT_PTR fallback = SetTimer(nullptr, 0, 10000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(7); });
     EXPECT_EQ(ui::run(), 0) << "the message loop ends with the help window";
     KillTimer(nullptr, fallback);
-    EXPECT_EQ(picker::OpenHelpWindow(), nullptr);
+    EXPECT_EQ(picker::openHelpWindow(), nullptr);
     EXPECT_TRUE(messages.empty());
     MSG quit{};
 
-    EXPECT_FALSE(picker::ShowHelpOnly(L"C:\\no\\such\\ravlin.hlp"));
+    EXPECT_FALSE(picker::showHelpOnly(L"C:\\no\\such\\ravlin.hlp"));
     EXPECT_EQ(messages.size(), 1u) << "the user is told which file is missing";
     EXPECT_FALSE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
@@ -365,10 +365,10 @@ TEST(HelpLibrary, ComesFromTheSystemFolderOnly) {
     HMODULE plain = LoadLibraryExA(kPlanted, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     EXPECT_NE(plain, nullptr) << "an ordinary load finds it beside the program";
     if (plain) FreeLibrary(plain);
-    EXPECT_EQ(picker::LoadSystemLibrary(kPlanted), nullptr);
+    EXPECT_EQ(picker::loadSystemLibrary(kPlanted), nullptr);
     fs::remove(planted);
 
-    HMODULE rich = picker::LoadSystemLibrary("riched20.dll");
+    HMODULE rich = picker::loadSystemLibrary("riched20.dll");
     ASSERT_NE(rich, nullptr);
     wchar_t path[MAX_PATH] = {}, system[MAX_PATH] = {};
     GetModuleFileNameW(rich, path, MAX_PATH);
@@ -379,7 +379,7 @@ TEST(HelpLibrary, ComesFromTheSystemFolderOnly) {
 
 TEST_F(Help, ContentsLinksAreReachedWithTabAndFollowedWithEnter) {
     pressKey(VK_F1, form->control(FrmMain::Text1).hwnd());
-    FrmHelp* help = picker::OpenHelpWindow();
+    FrmHelp* help = picker::openHelpWindow();
     ASSERT_NE(help, nullptr);
     ASSERT_EQ(GetFocus(), help->viewer());
     const int n = static_cast<int>(help->topics().size());
@@ -428,7 +428,7 @@ CHARFORMAT2A formatAt(HWND viewer, LONG at) {
 
 TEST_F(Help, InHighContrastTheHelpShowsItsTextInTheSystemsColoursAndFollowsAChange) {
     pressKey(VK_F1, form->control(FrmMain::Text1).hwnd());
-    FrmHelp* help = picker::OpenHelpWindow();
+    FrmHelp* help = picker::openHelpWindow();
     ASSERT_NE(help, nullptr);
     const std::string text = help->text();
     const size_t topicCount = help->topics().size();

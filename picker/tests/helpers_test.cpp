@@ -29,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-std::string UniqueName(const std::string& prefix) {
+std::string uniqueName(const std::string& prefix) {
     static std::atomic<unsigned> counter{0};
     std::ostringstream name;
     name << prefix << '_' << GetCurrentProcessId() << '_' << GetTickCount() << '_' << ++counter;
@@ -39,41 +39,41 @@ std::string UniqueName(const std::string& prefix) {
 // A private folder under %TEMP%, removed with everything in it.
 using TempDir = testing_support::TempFolder;
 
-std::string InFolder(const std::string& folder, const std::string& name) {
+std::string inFolder(const std::string& folder, const std::string& name) {
     return std::string(folder).append("\\").append(name);
 }
 
-void WriteTextFile(const std::string& path, const std::string& content) {
+void writeTextFile(const std::string& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary);
     out << content;
 }
 
-std::string ReadTextFile(const std::string& path) {
+std::string readTextFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
 }
 
-std::string Lower(std::string text) {
+std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
-bool IsDirectory(const std::string& path) {
+bool isDirectory(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-std::string ModulePath() {
+std::string modulePath() {
     char buffer[MAX_PATH * 4] = {};
     const DWORD length = GetModuleFileNameA(nullptr, buffer, sizeof(buffer));
     return std::string(buffer, length);
 }
 
 // Bytes of a NUL-separated list including its closing double NUL.
-std::string DoubleNulList(const char* list) {
+std::string doubleNulList(const char* list) {
     std::string bytes;
     for (std::size_t i = 0;; ++i) {
         bytes += list[i];
@@ -88,7 +88,7 @@ std::ostream& operator<<(std::ostream& out, const Case& c) {
     return out << c.label;
 }
 
-void PumpMessages() {
+void pumpMessages() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&msg);
@@ -96,7 +96,7 @@ void PumpMessages() {
     }
 }
 
-const char* TestWindowClass() {
+const char* testWindowClass() {
     static const char* const name = [] {
         WNDCLASSA wc{};
         wc.lpfnWndProc = DefWindowProcA;
@@ -117,13 +117,13 @@ public:
     Windows& operator=(const Windows&) = delete;
     ~Windows() {
         for (HWND hwnd : created_) DestroyWindow(hwnd);
-        PumpMessages();
+        pumpMessages();
     }
-    HWND Make(DWORD style, int x, int y, int width, int height, HMENU menu = nullptr) {
-        HWND hwnd = CreateWindowExA(0, TestWindowClass(), "ravlin helper test", style, x, y, width,
+    HWND make(DWORD style, int x, int y, int width, int height, HMENU menu = nullptr) {
+        HWND hwnd = CreateWindowExA(0, testWindowClass(), "ravlin helper test", style, x, y, width,
                                     height, nullptr, menu, GetModuleHandleA(nullptr), nullptr);
         if (hwnd != nullptr) created_.push_back(hwnd);
-        PumpMessages();
+        pumpMessages();
         return hwnd;
     }
 
@@ -131,13 +131,13 @@ private:
     std::vector<HWND> created_;
 };
 
-RECT WindowRect(HWND hwnd) {
+RECT windowRect(HWND hwnd) {
     RECT rect{};
     GetWindowRect(hwnd, &rect);
     return rect;
 }
 
-bool SameRect(const RECT& a, const RECT& b) {
+bool sameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
@@ -206,7 +206,7 @@ struct AppFolderCase {
 class AppFolderOfTest : public ::testing::TestWithParam<AppFolderCase> {};
 
 TEST_P(AppFolderOfTest, KeepsExactlyOneTrailingBackslash) {
-    EXPECT_EQ(GeneralCalls::AppFolderOf(GetParam().exePath), GetParam().folder);
+    EXPECT_EQ(GeneralCalls::appFolderOf(GetParam().exePath), GetParam().folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -220,12 +220,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<AppFolderCase>& p) { return p.param.label; });
 
 TEST(AppFolderTest, IsTheExistingFolderOfThisProgram) {
-    const std::string module = ModulePath();
+    const std::string module = modulePath();
     const std::string folder = GeneralCalls::AppFolder();
     ASSERT_FALSE(folder.empty());
-    EXPECT_EQ(folder, GeneralCalls::AppFolderOf(module));
+    EXPECT_EQ(folder, GeneralCalls::appFolderOf(module));
     EXPECT_EQ(folder.back(), '\\');
-    EXPECT_TRUE(IsDirectory(folder));
+    EXPECT_TRUE(isDirectory(folder));
     EXPECT_TRUE(SystemCalls::FileExists(folder + GeneralCalls::GetFileName(module)));
 }
 
@@ -408,8 +408,8 @@ TEST_P(MoveFilesSeamTest, HandsShellADoubleNulListForASilentMove) {
         seen.hwnd = op->hwnd;
         seen.func = op->wFunc;
         seen.flags = op->fFlags;
-        seen.from = DoubleNulList(op->pFrom);
-        seen.to = DoubleNulList(op->pTo);
+        seen.from = doubleNulList(op->pFrom);
+        seen.to = doubleNulList(op->pTo);
         return 0x7C;
     };
 
@@ -435,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveListCase{"empty_list", {}, "\0\0"s}),
     [](const ::testing::TestParamInfo<MoveListCase>& p) { return p.param.label; });
 
-bool RunningUnderWine() {
+bool runningUnderWine() {
     const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
     return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
@@ -448,7 +448,7 @@ struct RealMoveCase {
 class MoveFilesRealTest : public ::testing::TestWithParam<RealMoveCase> {};
 
 TEST_P(MoveFilesRealTest, MovesEveryListedFileIntoTheFolder) {
-    if (GetParam().names.size() > 1 && RunningUnderWine()) {
+    if (GetParam().names.size() > 1 && runningUnderWine()) {
         // Wine's FO_MOVE refuses several sources with one destination
         // folder (ERROR_CANCELLED), which Windows accepts.
         GTEST_SKIP() << "several files into one folder is not supported by Wine's shell32";
@@ -460,16 +460,16 @@ TEST_P(MoveFilesRealTest, MovesEveryListedFileIntoTheFolder) {
     fs::create_directories(destination);
     std::vector<std::string> list;
     for (const std::string& name : GetParam().names) {
-        WriteTextFile(InFolder(source, name), "content of " + name);
-        list.push_back(InFolder(source, name));
+        writeTextFile(inFolder(source, name), "content of " + name);
+        list.push_back(inFolder(source, name));
     }
-    WriteTextFile(source + "\\left behind.txt", "stays");
+    writeTextFile(source + "\\left behind.txt", "stays");
 
     ASSERT_EQ(SystemCalls::MoveFiles(list, destination), 0);
 
     for (const std::string& name : GetParam().names) {
-        EXPECT_FALSE(fs::exists(InFolder(source, name))) << name;
-        EXPECT_EQ(ReadTextFile(InFolder(destination, name)), "content of " + name);
+        EXPECT_FALSE(fs::exists(inFolder(source, name))) << name;
+        EXPECT_EQ(readTextFile(inFolder(destination, name)), "content of " + name);
     }
     EXPECT_TRUE(fs::exists(source + "\\left behind.txt"));
 }
@@ -490,7 +490,7 @@ struct BrowseCase {
     std::function<std::string(const TempDir&)> expected;
 };
 
-PIDLIST_ABSOLUTE SpecialFolderList(int csidl) {
+PIDLIST_ABSOLUTE specialFolderList(int csidl) {
     PIDLIST_ABSOLUTE pidl = nullptr;
     SHGetSpecialFolderLocation(nullptr, csidl, &pidl);
     return pidl;
@@ -522,7 +522,7 @@ TEST_P(BrowseFolderTest, AsksForAFileSystemFolderAndReturnsItsPath) {
 
     const std::string chosen = SystemCalls::BrowseFolder(owner);
 
-    EXPECT_EQ(Lower(chosen), Lower(GetParam().expected(temp)));
+    EXPECT_EQ(lower(chosen), lower(GetParam().expected(temp)));
     EXPECT_EQ(seen.calls, 1);
     EXPECT_EQ(seen.owner, owner);
     EXPECT_TRUE(seen.rootNull);
@@ -534,7 +534,7 @@ TEST_P(BrowseFolderTest, AsksForAFileSystemFolderAndReturnsItsPath) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrowseFolderTest,
     ::testing::Values(
-        BrowseCase{"windows_folder", [](const TempDir&) { return SpecialFolderList(CSIDL_WINDOWS); },
+        BrowseCase{"windows_folder", [](const TempDir&) { return specialFolderList(CSIDL_WINDOWS); },
                    [](const TempDir&) { return SystemCalls::GetWindowsDir(); }},
         BrowseCase{"temp_folder",
                    [](const TempDir& temp) {
@@ -543,21 +543,21 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const TempDir& temp) { return temp.path(); }},
         BrowseCase{"cancelled", [](const TempDir&) -> PIDLIST_ABSOLUTE { return nullptr; },
                    [](const TempDir&) { return std::string(); }},
-        BrowseCase{"virtual_folder", [](const TempDir&) { return SpecialFolderList(CSIDL_DRIVES); },
+        BrowseCase{"virtual_folder", [](const TempDir&) { return specialFolderList(CSIDL_DRIVES); },
                    [](const TempDir&) { return std::string(); }}),
     [](const ::testing::TestParamInfo<BrowseCase>& p) { return p.param.label; });
 
 // ---------------------------------------------------------------------------
 // RunAndWait
 
-std::string SleeperPath() { return GeneralCalls::AppFolder() + "sleeper.exe"; }
+std::string sleeperPath() { return GeneralCalls::AppFolder() + "sleeper.exe"; }
 
-std::string SleeperCommand(unsigned sleepMs, const std::string& marker) {
-    return "\"" + SleeperPath() + "\" " + std::to_string(sleepMs) + " \"" + marker + "\"";
+std::string sleeperCommand(unsigned sleepMs, const std::string& marker) {
+    return "\"" + sleeperPath() + "\" " + std::to_string(sleepMs) + " \"" + marker + "\"";
 }
 
 // The child keeps running after a short wait; its folder must outlive it.
-bool WaitForFile(const std::string& path, std::chrono::milliseconds limit) {
+bool waitForFile(const std::string& path, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         if (fs::exists(path)) return true;
@@ -566,7 +566,7 @@ bool WaitForFile(const std::string& path, std::chrono::milliseconds limit) {
     return fs::exists(path);
 }
 
-std::string ReportValue(const std::string& report, const std::string& key) {
+std::string reportValue(const std::string& report, const std::string& key) {
     std::istringstream lines(report);
     std::string line;
     while (std::getline(lines, line)) {
@@ -575,7 +575,7 @@ std::string ReportValue(const std::string& report, const std::string& key) {
     return "<missing " + key + ">";
 }
 
-std::string WithoutTrailingBackslash(std::string path) {
+std::string withoutTrailingBackslash(std::string path) {
     while (path.size() > 3 && path.back() == '\\') path.pop_back();
     return path;
 }
@@ -592,7 +592,7 @@ struct RunCase {
 class RunAndWaitRealTest : public ::testing::TestWithParam<RunCase> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(SystemCalls::FileExists(SleeperPath()))
+        ASSERT_TRUE(SystemCalls::FileExists(sleeperPath()))
             << "sleeper.exe (picker/tests/sleeper.cpp) must be built next to the test program";
     }
 };
@@ -603,7 +603,7 @@ TEST_P(RunAndWaitRealTest, StartsInTheGivenFolderAndWaitsAtMostTheTimeout) {
     const std::string marker = temp.file("marker.txt");
 
     const auto start = std::chrono::steady_clock::now();
-    const bool started = SystemCalls::RunAndWait(SleeperCommand(c.sleepMs, "marker.txt"),
+    const bool started = SystemCalls::RunAndWait(sleeperCommand(c.sleepMs, "marker.txt"),
                                                  temp.path(), c.timeoutMs, c.showState, 0);
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::steady_clock::now() - start)
@@ -613,12 +613,12 @@ TEST_P(RunAndWaitRealTest, StartsInTheGivenFolderAndWaitsAtMostTheTimeout) {
     EXPECT_TRUE(started);
     EXPECT_EQ(finished, c.finishedOnReturn);
     EXPECT_GE(elapsed, c.minElapsedMs);
-    ASSERT_TRUE(WaitForFile(marker, std::chrono::seconds(30)));
-    const std::string report = ReadTextFile(marker);
-    EXPECT_EQ(ReportValue(report, "show"), std::to_string(c.showState));
-    EXPECT_NE(std::stoul(ReportValue(report, "flags")) & STARTF_USESHOWWINDOW, 0u);
-    EXPECT_EQ(Lower(WithoutTrailingBackslash(ReportValue(report, "cwd"))),
-              Lower(WithoutTrailingBackslash(temp.path())));
+    ASSERT_TRUE(waitForFile(marker, std::chrono::seconds(30)));
+    const std::string report = readTextFile(marker);
+    EXPECT_EQ(reportValue(report, "show"), std::to_string(c.showState));
+    EXPECT_NE(std::stoul(reportValue(report, "flags")) & STARTF_USESHOWWINDOW, 0u);
+    EXPECT_EQ(lower(withoutTrailingBackslash(reportValue(report, "cwd"))),
+              lower(withoutTrailingBackslash(temp.path())));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -634,11 +634,11 @@ TEST_F(RunAndWaitRealTest, EmptyFolderMeansTheCallersCurrentFolder) {
     char current[MAX_PATH + 1] = {};
     GetCurrentDirectoryA(MAX_PATH, current);
 
-    ASSERT_TRUE(SystemCalls::RunAndWait(SleeperCommand(0, marker), "", INFINITE, SW_HIDE, 0));
+    ASSERT_TRUE(SystemCalls::RunAndWait(sleeperCommand(0, marker), "", INFINITE, SW_HIDE, 0));
 
     ASSERT_TRUE(fs::exists(marker));
-    EXPECT_EQ(Lower(WithoutTrailingBackslash(ReportValue(ReadTextFile(marker), "cwd"))),
-              Lower(WithoutTrailingBackslash(current)));
+    EXPECT_EQ(lower(withoutTrailingBackslash(reportValue(readTextFile(marker), "cwd"))),
+              lower(withoutTrailingBackslash(current)));
 }
 
 struct UnstartableCase {
@@ -659,7 +659,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UnstartableCase{"missing_program", "C:\\no\\such\\folder\\program.exe --flag", ""},
         UnstartableCase{"empty_command", "", ""},
-        UnstartableCase{"missing_folder", "\"" + SleeperPath() + "\" 0 x.txt",
+        UnstartableCase{"missing_folder", "\"" + sleeperPath() + "\" 0 x.txt",
                         "C:\\no\\such\\folder"}),
     [](const ::testing::TestParamInfo<UnstartableCase>& p) { return p.param.label; });
 
@@ -792,8 +792,8 @@ class FileExistsTest : public ::testing::TestWithParam<FileExistsCase> {};
 
 TEST_P(FileExistsTest, AnswersWhetherAFileLengthCanBeRead) {
     TempDir temp{"ravlin_helpers"};
-    WriteTextFile(temp.file("present.txt"), "colour");
-    WriteTextFile(temp.file("empty.txt"), "");
+    writeTextFile(temp.file("present.txt"), "colour");
+    writeTextFile(temp.file("empty.txt"), "");
     fs::create_directories(temp.file("folder"));
     EXPECT_EQ(SystemCalls::FileExists(GetParam().path(temp)), GetParam().exists);
 }
@@ -821,7 +821,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FileExistsLockedTest, FileHeldOpenWithoutSharingStillExists) {
     TempDir temp{"ravlin_helpers"};
     const std::string path = temp.file("locked.txt");
-    WriteTextFile(path, "in use");
+    writeTextFile(path, "in use");
     const HANDLE held = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
@@ -877,8 +877,8 @@ TEST(SystemFoldersTest, MatchTheApiAndExist) {
     // No stray terminators carried over from the fixed-size buffers.
     EXPECT_EQ(systemDir.find('\0'), std::string::npos);
     EXPECT_EQ(windowsDir.find('\0'), std::string::npos);
-    EXPECT_TRUE(IsDirectory(systemDir));
-    EXPECT_TRUE(IsDirectory(windowsDir));
+    EXPECT_TRUE(isDirectory(systemDir));
+    EXPECT_TRUE(isDirectory(windowsDir));
 }
 
 struct SpecialFolderCase {
@@ -893,15 +893,15 @@ class GetSpecialFolderTest : public ::testing::TestWithParam<SpecialFolderCase> 
 TEST_P(GetSpecialFolderTest, GivesTheFolderWithATrailingBackslashOrNothing) {
     const std::string folder = SystemCalls::GetSpecialFolder(GetParam().csidl, nullptr);
     const std::string expected = GetParam().expected();
-    EXPECT_EQ(Lower(folder), Lower(expected));
+    EXPECT_EQ(lower(folder), lower(expected));
     if (!expected.empty()) {
         EXPECT_EQ(folder.back(), '\\');
         EXPECT_EQ(folder.find('\0'), std::string::npos);
-        EXPECT_TRUE(IsDirectory(folder)) << folder;
+        EXPECT_TRUE(isDirectory(folder)) << folder;
     }
 }
 
-std::string ShellPath(int csidl) {
+std::string shellPath(int csidl) {
     char path[MAX_PATH + 1] = {};
     if (FAILED(SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return "?";
     return std::string(path) + "\\";
@@ -914,7 +914,7 @@ INSTANTIATE_TEST_SUITE_P(
                           [] { return SystemCalls::GetWindowsDir() + "\\"; }},
         SpecialFolderCase{"system", CSIDL_SYSTEM, [] { return SystemCalls::GetSystemDir() + "\\"; }},
         SpecialFolderCase{"application_data", CSIDL_APPDATA,
-                          [] { return ShellPath(CSIDL_APPDATA); }},
+                          [] { return shellPath(CSIDL_APPDATA); }},
         SpecialFolderCase{"drives_are_virtual", CSIDL_DRIVES, [] { return std::string(); }},
         SpecialFolderCase{"control_panel_is_virtual", CSIDL_CONTROLS,
                           [] { return std::string(); }},
@@ -932,7 +932,7 @@ struct IniFileCase {
 
 class IniTest : public ::testing::TestWithParam<IniFileCase> {
 protected:
-    void SetUp() override { section_ = UniqueName("RavlinHelpersTest"); }
+    void SetUp() override { section_ = uniqueName("RavlinHelpersTest"); }
     void TearDown() override {
         GetParam().write(section_, nullptr, nullptr);
         EXPECT_EQ(GetParam().read(section_, "Colour"), "unknown") << "section left behind";
@@ -978,7 +978,7 @@ struct MenuItem {
     std::string text;
 };
 
-MenuItem ReadMenuItem(HMENU menu, UINT position) {
+MenuItem readMenuItem(HMENU menu, UINT position) {
     char text[256] = {};
     MENUITEMINFOA info{};
     info.cbSize = sizeof(info);
@@ -1004,7 +1004,7 @@ std::ostream& operator<<(std::ostream& out, const MenuItem& item) {
 }
 
 // Menu bar "Colours" (Red, Green [checked], Blue) and "Help" (About, Index).
-HMENU MakeMenuBar() {
+HMENU makeMenuBar() {
     const HMENU colours = CreatePopupMenu();
     AppendMenuA(colours, MF_STRING, 101, "&Red");
     AppendMenuA(colours, MF_STRING | MF_CHECKED, 102, "&Green");
@@ -1018,11 +1018,11 @@ HMENU MakeMenuBar() {
     return bar;
 }
 
-std::vector<MenuItem> AllItems(HMENU menu) {
+std::vector<MenuItem> allItems(HMENU menu) {
     std::vector<MenuItem> items;
     const int count = GetMenuItemCount(menu);
     items.reserve(static_cast<std::size_t>(std::max(count, 0)));
-    for (int i = 0; i < count; ++i) items.push_back(ReadMenuItem(menu, static_cast<UINT>(i)));
+    for (int i = 0; i < count; ++i) items.push_back(readMenuItem(menu, static_cast<UINT>(i)));
     return items;
 }
 
@@ -1030,17 +1030,17 @@ class SetRadioMenuItemTest : public ::testing::TestWithParam<UINT> {};
 
 TEST_P(SetRadioMenuItemTest, RestylesOnlyTheChosenItemOfTheFirstDropDown) {
     Windows windows;
-    const HWND owner = windows.Make(WS_OVERLAPPEDWINDOW, 50, 50, 300, 200, MakeMenuBar());
+    const HWND owner = windows.make(WS_OVERLAPPEDWINDOW, 50, 50, 300, 200, makeMenuBar());
     ASSERT_NE(owner, nullptr);
     const HMENU colours = GetSubMenu(GetMenu(owner), 0);
     const HMENU help = GetSubMenu(GetMenu(owner), 1);
-    const std::vector<MenuItem> coloursBefore = AllItems(colours);
-    const std::vector<MenuItem> helpBefore = AllItems(help);
+    const std::vector<MenuItem> coloursBefore = allItems(colours);
+    const std::vector<MenuItem> helpBefore = allItems(help);
     const UINT position = GetParam();
 
     SystemCalls::SetRadioMenuItem(owner, "Sixteen colours", position);
 
-    const std::vector<MenuItem> coloursAfter = AllItems(colours);
+    const std::vector<MenuItem> coloursAfter = allItems(colours);
     ASSERT_EQ(coloursAfter.size(), coloursBefore.size());
     for (std::size_t i = 0; i < coloursAfter.size(); ++i) {
         if (i != position) {
@@ -1054,14 +1054,14 @@ TEST_P(SetRadioMenuItemTest, RestylesOnlyTheChosenItemOfTheFirstDropDown) {
         EXPECT_EQ(coloursAfter[i].state, coloursBefore[i].state) << "check mark must be kept";
         EXPECT_EQ(coloursAfter[i].id, coloursBefore[i].id);
     }
-    EXPECT_EQ(AllItems(help), helpBefore);
+    EXPECT_EQ(allItems(help), helpBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, SetRadioMenuItemTest, ::testing::Values(0u, 1u, 2u, 3u));
 
 TEST(SetRadioMenuItemWithoutMenuTest, IsHarmlessForAWindowWithoutMenuBar) {
     Windows windows;
-    const HWND owner = windows.Make(WS_OVERLAPPEDWINDOW, 50, 50, 300, 200);
+    const HWND owner = windows.make(WS_OVERLAPPEDWINDOW, 50, 50, 300, 200);
     ASSERT_NE(owner, nullptr);
     SystemCalls::SetRadioMenuItem(owner, "Anything", 0);
     SystemCalls::SetRadioMenuItem(nullptr, "Anything", 0);
@@ -1088,7 +1088,7 @@ TEST_P(TwipsToPixelsTest, RoundsHalvesToEvenInEveryRoundingMode) {
     const int previous = std::fegetround();
     for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
         std::fesetround(mode);
-        const int pixels = GeneralCalls::TwipsToPixels(c.twips, c.twipsPerPixel);
+        const int pixels = GeneralCalls::twipsToPixels(c.twips, c.twipsPerPixel);
         std::fesetround(previous);
         EXPECT_EQ(pixels, c.pixels) << c.twips << " / " << c.twipsPerPixel << " mode " << mode;
     }
@@ -1117,7 +1117,7 @@ TEST(ScreenTwipsPerPixelTest, Is1440OverTheScreenDpi) {
     ReleaseDC(nullptr, screen);
     ASSERT_GT(dpiX, 0);
     ASSERT_GT(dpiY, 0);
-    const GeneralCalls::TwipsPerPixel tpp = GeneralCalls::ScreenTwipsPerPixel();
+    const GeneralCalls::TwipsPerPixel tpp = GeneralCalls::screenTwipsPerPixel();
     EXPECT_DOUBLE_EQ(tpp.x, 1440.0 / dpiX);
     EXPECT_DOUBLE_EQ(tpp.y, 1440.0 / dpiY);
 }
@@ -1128,40 +1128,40 @@ TEST(ScreenTwipsPerPixelTest, Is1440OverTheScreenDpi) {
 class TopmostTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        anchor_ = CreateWindowExA(0, TestWindowClass(), "ravlin helper anchor",
+        anchor_ = CreateWindowExA(0, testWindowClass(), "ravlin helper anchor",
                                   WS_POPUP | WS_VISIBLE, 400, 300, 200, 150, nullptr, nullptr,
                                   GetModuleHandleA(nullptr), nullptr);
-        PumpMessages();
+        pumpMessages();
     }
     static void TearDownTestSuite() {
         if (anchor_ != nullptr) DestroyWindow(anchor_);
         anchor_ = nullptr;
-        PumpMessages();
+        pumpMessages();
     }
 
     void SetUp() override {
         ASSERT_NE(anchor_, nullptr);
         SetForegroundWindow(anchor_);
         SetActiveWindow(anchor_);
-        PumpMessages();
+        pumpMessages();
         ASSERT_EQ(GetForegroundWindow(), anchor_);
-        form_ = windows_.Make(WS_OVERLAPPEDWINDOW, 100, 120, 320, 240);
+        form_ = windows_.make(WS_OVERLAPPEDWINDOW, 100, 120, 320, 240);
         ASSERT_NE(form_, nullptr);
         ASSERT_FALSE(IsWindowVisible(form_));
         foregroundBefore_ = GetForegroundWindow();
         activeBefore_ = GetActiveWindow();
-        rectBefore_ = WindowRect(form_);
+        rectBefore_ = windowRect(form_);
     }
 
-    bool IsTopmost() const {
+    bool isTopmost() const {
         return (GetWindowLongPtrA(form_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
     }
 
-    void ExpectShownInPlaceWithoutActivation() {
-        PumpMessages();
+    void expectShownInPlaceWithoutActivation() {
+        pumpMessages();
         EXPECT_TRUE(IsWindowVisible(form_));
-        const RECT after = WindowRect(form_);
-        EXPECT_TRUE(SameRect(after, rectBefore_))
+        const RECT after = windowRect(form_);
+        EXPECT_TRUE(sameRect(after, rectBefore_))
             << "moved to " << after.left << "," << after.top << "-" << after.right << ","
             << after.bottom;
         EXPECT_EQ(GetForegroundWindow(), foregroundBefore_);
@@ -1188,8 +1188,8 @@ class SetFormTopmostTest : public TopmostTest,
 
 TEST_P(SetFormTopmostTest, ShowsWithoutActivatingAndSetsTheZOrderBand) {
     GeneralCalls::SetFormTopmost(form_, GetParam().topmost);
-    EXPECT_EQ(IsTopmost(), GetParam().expectTopmost);
-    ExpectShownInPlaceWithoutActivation();
+    EXPECT_EQ(isTopmost(), GetParam().expectTopmost);
+    expectShownInPlaceWithoutActivation();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1201,10 +1201,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TopmostTest, ZeroTakesATopmostFormOutOfTheTopmostBand) {
     GeneralCalls::SetFormTopmost(form_, 1);
-    ASSERT_TRUE(IsTopmost());
+    ASSERT_TRUE(isTopmost());
     GeneralCalls::SetFormTopmost(form_, 0);
-    EXPECT_FALSE(IsTopmost());
-    ExpectShownInPlaceWithoutActivation();
+    EXPECT_FALSE(isTopmost());
+    expectShownInPlaceWithoutActivation();
 }
 
 struct ScaleCase {
@@ -1217,8 +1217,8 @@ class SetFormTopmostScaleTest : public TopmostTest,
 
 TEST_P(SetFormTopmostScaleTest, KeepsTheGeometryAtAnyTwipsPerPixel) {
     GeneralCalls::SetFormTopmost(form_, 1, GetParam().twipsPerPixel);
-    EXPECT_TRUE(IsTopmost());
-    ExpectShownInPlaceWithoutActivation();
+    EXPECT_TRUE(isTopmost());
+    expectShownInPlaceWithoutActivation();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -42,15 +42,15 @@ constexpr std::array<int, 4> kLabels = {Form1::Label1, Form1::Label2, Form1::Lab
 // A value as the registry holds it: its type and exact data.
 using Stored = testing_support::RawValue;
 
-Stored Sz(std::string_view bytes) { return {REG_SZ, std::string(bytes)}; }
-Stored Dword(std::uint32_t n)
+Stored sz(std::string_view bytes) { return {REG_SZ, std::string(bytes)}; }
+Stored dword(std::uint32_t n)
 {
     std::string bytes(4, '\0');
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((n >> (8 * i)) & 0xff);
     return {REG_DWORD, bytes};
 }
 
-std::string Describe(const std::optional<Stored>& s)
+std::string describe(const std::optional<Stored>& s)
 {
     if (!s) return "absent";
     std::ostringstream os;
@@ -71,9 +71,9 @@ public:
 
     explicit operator bool() const { return static_cast<bool>(key_); }
 
-    std::optional<Stored> Fetch(const char* name) const { return testing_support::fetchExact(key_.get(), name); }
+    std::optional<Stored> fetch(const char* name) const { return testing_support::fetchExact(key_.get(), name); }
 
-    void Put(const char* name, const std::optional<Stored>& value) const
+    void put(const char* name, const std::optional<Stored>& value) const
     {
         if (!value) {
             const LONG status = RegDeleteValueA(key_.get(), name);
@@ -81,7 +81,7 @@ public:
         } else {
             EXPECT_EQ(ERROR_SUCCESS, testing_support::storeExact(key_.get(), name, value->type, value->bytes)) << name;
         }
-        EXPECT_EQ(Describe(value), Describe(Fetch(name))) << name << " was not stored as meant";
+        EXPECT_EQ(describe(value), describe(fetch(name))) << name << " was not stored as meant";
     }
 
 private:
@@ -110,7 +110,7 @@ struct Recorder {
 
 Recorder* g_recorder = nullptr;
 
-LONG WINAPI RecordOpen(HKEY root, LPCSTR path, DWORD options, REGSAM access, PHKEY out)
+LONG WINAPI recordOpen(HKEY root, LPCSTR path, DWORD options, REGSAM access, PHKEY out)
 {
     Recorder::Open call{root, path ? path : "<null>", options, access, *out, 0, nullptr};
     // A refused open leaves the caller's handle variable alone, as the
@@ -125,24 +125,24 @@ LONG WINAPI RecordOpen(HKEY root, LPCSTR path, DWORD options, REGSAM access, PHK
     return call.status;
 }
 
-LONG WINAPI RecordQuery(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD count)
+LONG WINAPI recordQuery(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD count)
 {
     if (data == nullptr) g_recorder->probes.push_back(name ? name : "<null>");
     return RegQueryValueExA(key, name, reserved, type, data, count);
 }
 
-LONG WINAPI RecordClose(HKEY key)
+LONG WINAPI recordClose(HKEY key)
 {
     g_recorder->closes.push_back(key);
     return RegCloseKey(key);
 }
 
-RegistryApi RecordingApi()
+RegistryApi recordingApi()
 {
-    RegistryApi api = ostrel::SystemRegistry();
-    api.openKey = &RecordOpen;
-    api.queryValue = &RecordQuery;
-    api.closeKey = &RecordClose;
+    RegistryApi api = util::registry();
+    api.openKey = &recordOpen;
+    api.queryValue = &recordQuery;
+    api.closeKey = &recordClose;
     return api;
 }
 
@@ -152,10 +152,10 @@ protected:
     {
         ASSERT_TRUE(machine_);
         ASSERT_TRUE(nt_);
-        for (std::size_t i = 0; i < kNames.size(); ++i) saved_[i] = machine_.Fetch(kNames[i]);
-        for (std::size_t i = 0; i < kNtNames.size(); ++i) savedNt_[i] = nt_.Fetch(kNtNames[i]);
+        for (std::size_t i = 0; i < kNames.size(); ++i) saved_[i] = machine_.fetch(kNames[i]);
+        for (std::size_t i = 0; i < kNtNames.size(); ++i) savedNt_[i] = nt_.fetch(kNtNames[i]);
         // Unless a test shapes it, the NT key holds none of its facts.
-        ArrangeNt({});
+        arrangeNt({});
         g_recorder = &recorder_;
     }
 
@@ -164,40 +164,40 @@ protected:
         form_.reset();
         g_recorder = nullptr;
         for (std::size_t i = 0; i < kNames.size(); ++i) {
-            machine_.Put(kNames[i], saved_[i]);
-            EXPECT_EQ(Describe(saved_[i]), Describe(machine_.Fetch(kNames[i]))) << kNames[i] << " not restored";
+            machine_.put(kNames[i], saved_[i]);
+            EXPECT_EQ(describe(saved_[i]), describe(machine_.fetch(kNames[i]))) << kNames[i] << " not restored";
         }
         for (std::size_t i = 0; i < kNtNames.size(); ++i) {
-            nt_.Put(kNtNames[i], savedNt_[i]);
-            EXPECT_EQ(Describe(savedNt_[i]), Describe(nt_.Fetch(kNtNames[i]))) << kNtNames[i] << " not restored";
+            nt_.put(kNtNames[i], savedNt_[i]);
+            EXPECT_EQ(describe(savedNt_[i]), describe(nt_.fetch(kNtNames[i]))) << kNtNames[i] << " not restored";
         }
     }
 
-    Form1& Start()
+    Form1& start()
     {
-        form_ = std::make_unique<Form1>(RecordingApi());
+        form_ = std::make_unique<Form1>(recordingApi());
         form_->Form_Load();
         form_->show();
         settle();
         return *form_;
     }
 
-    void Arrange(const std::array<std::optional<Stored>, 4>& values)
+    void arrange(const std::array<std::optional<Stored>, 4>& values)
     {
-        for (std::size_t i = 0; i < kNames.size(); ++i) machine_.Put(kNames[i], values[i]);
+        for (std::size_t i = 0; i < kNames.size(); ++i) machine_.put(kNames[i], values[i]);
     }
-    void ArrangeNt(const std::array<std::optional<Stored>, 8>& values)
+    void arrangeNt(const std::array<std::optional<Stored>, 8>& values)
     {
-        for (std::size_t i = 0; i < kNtNames.size(); ++i) nt_.Put(kNtNames[i], values[i]);
+        for (std::size_t i = 0; i < kNtNames.size(); ++i) nt_.put(kNtNames[i], values[i]);
     }
 
-    std::string Text(int id) const { return form_->control(id).text(); }
-    std::array<std::string, 4> Labels() const
+    std::string textOf(int id) const { return form_->control(id).text(); }
+    std::array<std::string, 4> labels() const
     {
-        return {Text(Form1::Label1), Text(Form1::Label2), Text(Form1::Label3), Text(Form1::Label4)};
+        return {textOf(Form1::Label1), textOf(Form1::Label2), textOf(Form1::Label3), textOf(Form1::Label4)};
     }
-    HWND Button() const { return form_->control(Form1::Command1).hwnd(); }
-    void ClickButton() { click(Button()); }
+    HWND button() const { return form_->control(Form1::Command1).hwnd(); }
+    void clickButton() { click(button()); }
 
     MachineKey machine_;
     MachineKey nt_{ostrel::kNtKeyPath, KEY_WOW64_64KEY};
@@ -229,7 +229,7 @@ const struct {
 
 TEST_F(Form1Test, WindowSitsAtItsTwipsGeometry)
 {
-    Start();
+    start();
     EXPECT_EQ("ostrel", form_->caption());
     RECT frame{};
     GetWindowRect(form_->hwnd(), &frame);
@@ -247,7 +247,7 @@ TEST_F(Form1Test, WindowSitsAtItsTwipsGeometry)
 
 TEST_F(Form1Test, ControlsSitAtTheirTwipsGeometryWithTheirCaptions)
 {
-    Start();
+    start();
     POINT origin{0, 0};
     ClientToScreen(form_->hwnd(), &origin);
     HFONT formFont = form_->fontFor(form_->spec().font);
@@ -280,7 +280,7 @@ TEST_F(Form1Test, ControlsSitAtTheirTwipsGeometryWithTheirCaptions)
 
 TEST_F(Form1Test, CreditWrapsInsideItsLabel)
 {
-    Start();
+    start();
     const ui::Control& label = form_->control(Form1::Label7);
     RECT inside{};
     GetClientRect(label.hwnd(), &inside);
@@ -305,7 +305,7 @@ TEST_F(Form1Test, CreditWrapsInsideItsLabel)
 // be wider and says nothing about the program.
 TEST_F(Form1Test, OneLineCaptionsFitTheirControls)
 {
-    Start();
+    start();
     util::WindowDC dc = util::WindowDC::ofClient(form_->hwnd());
     util::SelectObjectScope font(dc.get(), form_->fontFor(form_->spec().font));
     char face[LF_FACESIZE] = {};
@@ -328,9 +328,9 @@ TEST_F(Form1Test, OneLineCaptionsFitTheirControls)
 // keeps what it shows; the way back ends where it began.
 TEST_F(Form1Test, FollowsTheDpiOfItsMonitor)
 {
-    Arrange({Sz("Someone\0"sv), Sz("Somewhere\0"sv), Sz("Name\0"sv), Sz("1.2.3\0"sv)});
-    Start();
-    ClickButton();
+    arrange({sz("Someone\0"sv), sz("Somewhere\0"sv), sz("Name\0"sv), sz("1.2.3\0"sv)});
+    start();
+    clickButton();
     const std::string shown = testing_support::windowText(form_->control(Form1::Label1).hwnd());
     ASSERT_FALSE(shown.empty());
     std::vector<testing_support::TwipsRow> rows;
@@ -341,7 +341,7 @@ TEST_F(Form1Test, FollowsTheDpiOfItsMonitor)
         settle();
         testing_support::expectLaidOutAt(*form_, rows, dpi);
         EXPECT_EQ(testing_support::windowText(form_->control(Form1::Label1).hwnd()), shown);
-        EXPECT_EQ(GetFocus(), Button());
+        EXPECT_EQ(GetFocus(), button());
     }
     EXPECT_EQ(testing_support::layoutOf(form_->hwnd()), before) << "the round trip drifted";
 }
@@ -350,17 +350,17 @@ TEST_F(Form1Test, FollowsTheDpiOfItsMonitor)
 
 TEST_F(Form1Test, ButtonHoldsTheFocusAndLabelsAreEmptyAtStart)
 {
-    Arrange({Sz("Someone\0"sv), Sz("Somewhere\0"sv), Sz("Name\0"sv), Sz("1.2.3\0"sv)});
-    Start();
-    EXPECT_EQ(Button(), GetFocus());
+    arrange({sz("Someone\0"sv), sz("Somewhere\0"sv), sz("Name\0"sv), sz("1.2.3\0"sv)});
+    start();
+    EXPECT_EQ(button(), GetFocus());
     EXPECT_EQ(form_->hwnd(), GetForegroundWindow());
-    for (const int id : kLabels) EXPECT_EQ("", Text(id)) << id;
+    for (const int id : kLabels) EXPECT_EQ("", textOf(id)) << id;
     EXPECT_TRUE(recorder_.opens.empty()) << "nothing is read before the click";
     // Labels never take the focus, so Tab and Shift+Tab stay on the button.
     pressKey(VK_TAB);
-    EXPECT_EQ(Button(), GetFocus());
+    EXPECT_EQ(button(), GetFocus());
     click(form_->control(Form1::Label1).hwnd());
-    EXPECT_EQ(Button(), GetFocus());
+    EXPECT_EQ(button(), GetFocus());
 }
 
 // ----------------------------------------------------------------- click ----
@@ -380,12 +380,12 @@ class Command1ClickTest : public Form1Test, public ::testing::WithParamInterface
 TEST_P(Command1ClickTest, ShowsTheFourValuesAsReadNow)
 {
     const ClickCase& c = GetParam();
-    Arrange(c.stored);
-    ArrangeNt(c.nt);
-    Start();
-    ClickButton();
+    arrange(c.stored);
+    arrangeNt(c.nt);
+    start();
+    clickButton();
     const std::array<std::string, 4> expected = {c.shown[0], c.shown[1], c.shown[2], c.shown[3]};
-    EXPECT_EQ(expected, Labels());
+    EXPECT_EQ(expected, labels());
     ASSERT_LE(4u, recorder_.probes.size());
     EXPECT_EQ(std::vector<std::string>(kNames.begin(), kNames.end()),
               std::vector<std::string>(recorder_.probes.begin(), recorder_.probes.begin() + 4))
@@ -393,40 +393,40 @@ TEST_P(Command1ClickTest, ShowsTheFourValuesAsReadNow)
 
     // The button stays as it was, and so does the rest of the window.
     EXPECT_TRUE(form_->control(Form1::Command1).enabled());
-    EXPECT_EQ(Button(), GetFocus());
-    EXPECT_EQ("Name", Text(Form1::Label5));
-    EXPECT_EQ("Organization", Text(Form1::Label6));
-    EXPECT_EQ(Form1::kCredit, Text(Form1::Label7));
+    EXPECT_EQ(button(), GetFocus());
+    EXPECT_EQ("Name", textOf(Form1::Label5));
+    EXPECT_EQ("Organization", textOf(Form1::Label6));
+    EXPECT_EQ(Form1::kCredit, textOf(Form1::Label7));
     EXPECT_EQ("ostrel", form_->caption());
 }
 
 const ClickCase kClickCases[] = {
     {"TextsWithTerminators",
-     {Sz("Ada Lovelace\0"sv), Sz("Analytical Engines Ltd\0"sv), Sz("Windows 95\0"sv), Sz("4.00.950\0"sv)},
+     {sz("Ada Lovelace\0"sv), sz("Analytical Engines Ltd\0"sv), sz("Windows 95\0"sv), sz("4.00.950\0"sv)},
      {"Ada Lovelace", "Analytical Engines Ltd", "Windows 95", "ver. 4.00.950"}},
     {"TextsWithoutTerminators",
-     {Sz("Ada"sv), Sz("Engines"sv), Sz("Windows NT"sv), Sz("4.0"sv)},
+     {sz("Ada"sv), sz("Engines"sv), sz("Windows NT"sv), sz("4.0"sv)},
      {"Ada", "Engines", "Windows NT", "ver. 4.0"}},
     {"NoVersionNumber",
-     {Sz("Ada\0"sv), Sz("Engines\0"sv), Sz("Windows 98\0"sv), std::nullopt},
+     {sz("Ada\0"sv), sz("Engines\0"sv), sz("Windows 98\0"sv), std::nullopt},
      {"Ada", "Engines", "Windows 98", "ver. "}},
     {"NothingStored", {std::nullopt, std::nullopt, std::nullopt, std::nullopt}, {"", "", "", "ver. "}},
-    {"EmptyTexts", {Sz(""sv), Sz("\0"sv), Sz(""sv), Sz("\0"sv)}, {"", "", "", "ver. "}},
+    {"EmptyTexts", {sz(""sv), sz("\0"sv), sz(""sv), sz("\0"sv)}, {"", "", "", "ver. "}},
     {"NumberUnderVersion",
-     {Sz("Ada\0"sv), Sz("Engines\0"sv), Dword(1998), Sz("4.10.1998\0"sv)},
+     {sz("Ada\0"sv), sz("Engines\0"sv), dword(1998), sz("4.10.1998\0"sv)},
      {"Ada", "Engines", "1998", "ver. 4.10.1998"}},
     {"AllBitsSetUnderVersion",
-     {std::nullopt, std::nullopt, Dword(0xffffffffu), Dword(0)},
+     {std::nullopt, std::nullopt, dword(0xffffffffu), dword(0)},
      {"", "", "-1", "ver. 0"}},
     {"NumbersEverywhere",
-     {Dword(0x80000000u), Dword(0x7fffffffu), Dword(0xfffffffeu), Dword(0xffffffffu)},
+     {dword(0x80000000u), dword(0x7fffffffu), dword(0xfffffffeu), dword(0xffffffffu)},
      {"-2147483648", "2147483647", "-2", "ver. -1"}},
     {"OtherTypesComeBackEmpty",
      {Stored{REG_BINARY, "Ada\0"s}, Stored{REG_EXPAND_SZ, "%WINDIR%\0"s}, Stored{REG_MULTI_SZ, "a\0b\0\0"s},
       Stored{REG_QWORD, "\x01\0\0\0\0\0\0\0"s}},
      {"", "", "", "ver. "}},
     // A window text ends at its first NUL; so does the label's.
-    {"EmbeddedNul", {Sz("Ada\0Byron\0"sv), Sz("\0hidden"sv), Sz("Windows\0"sv), Sz("4\0.0"sv)},
+    {"EmbeddedNul", {sz("Ada\0Byron\0"sv), sz("\0hidden"sv), sz("Windows\0"sv), sz("4\0.0"sv)},
      {"Ada", "", "Windows", "ver. 4"}},
 
     // NT-family Windows keeps none of the four in the old key: the same facts
@@ -434,36 +434,36 @@ const ClickCase kClickCases[] = {
     {"Windows11",
      {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
      {"Ada Lovelace", "", "Windows 11 Pro", "ver. 10.0.22631.4602"},
-     {Sz("Ada Lovelace\0"sv), Sz("\0"sv), Sz("Windows 10 Pro\0"sv), Sz("22631\0"sv), Dword(10), Dword(0),
-      Sz("6.3\0"sv), Dword(4602)}},
+     {sz("Ada Lovelace\0"sv), sz("\0"sv), sz("Windows 10 Pro\0"sv), sz("22631\0"sv), dword(10), dword(0),
+      sz("6.3\0"sv), dword(4602)}},
     {"Windows10",
      {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
      {"Bo", "Engines", "Windows 10 Home", "ver. 10.0.19045.5247"},
-     {Sz("Bo\0"sv), Sz("Engines\0"sv), Sz("Windows 10 Home\0"sv), Sz("19045\0"sv), Dword(10), Dword(0),
-      Sz("6.3\0"sv), Dword(5247)}},
+     {sz("Bo\0"sv), sz("Engines\0"sv), sz("Windows 10 Home\0"sv), sz("19045\0"sv), dword(10), dword(0),
+      sz("6.3\0"sv), dword(5247)}},
     {"Windows11WithoutUpdateRevision",
      {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
      {"Ada", "", "Windows 11 Enterprise LTSC", "ver. 10.0.26100"},
-     {Sz("Ada\0"sv), std::nullopt, Sz("Windows 10 Enterprise LTSC\0"sv), Sz("26100\0"sv), Dword(10), Dword(0),
-      Sz("6.3\0"sv), std::nullopt}},
+     {sz("Ada\0"sv), std::nullopt, sz("Windows 10 Enterprise LTSC\0"sv), sz("26100\0"sv), dword(10), dword(0),
+      sz("6.3\0"sv), std::nullopt}},
     // Before Windows 10 there are no version numbers, only the legacy text.
     {"Windows81",
      {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
      {"Ada", "Engines", "Windows 8.1 Pro", "ver. 6.3.9600"},
-     {Sz("Ada\0"sv), Sz("Engines\0"sv), Sz("Windows 8.1 Pro\0"sv), Sz("9600\0"sv), std::nullopt, std::nullopt,
-      Sz("6.3\0"sv), std::nullopt}},
+     {sz("Ada\0"sv), sz("Engines\0"sv), sz("Windows 8.1 Pro\0"sv), sz("9600\0"sv), std::nullopt, std::nullopt,
+      sz("6.3\0"sv), std::nullopt}},
     // Wine's own prefix: an empty owner and organisation in the old key.
     {"WineDefault",
-     {Sz("\0"sv), Sz("\0"sv), std::nullopt, std::nullopt},
+     {sz("\0"sv), sz("\0"sv), std::nullopt, std::nullopt},
      {"", "", "Microsoft Windows 7", "ver. 6.1.7601"},
-     {Sz("\0"sv), Sz("\0"sv), Sz("Microsoft Windows 7\0"sv), Sz("7601\0"sv), std::nullopt, std::nullopt,
-      Sz("6.1\0"sv), std::nullopt}},
+     {sz("\0"sv), sz("\0"sv), sz("Microsoft Windows 7\0"sv), sz("7601\0"sv), std::nullopt, std::nullopt,
+      sz("6.1\0"sv), std::nullopt}},
     // One fact in the old key is a Windows 95-shaped registry: it alone counts.
     {"OldKeyWinsWithOneValue",
-     {std::nullopt, std::nullopt, Sz("Windows 98\0"sv), std::nullopt},
+     {std::nullopt, std::nullopt, sz("Windows 98\0"sv), std::nullopt},
      {"", "", "Windows 98", "ver. "},
-     {Sz("Ada\0"sv), Sz("Engines\0"sv), Sz("Windows 10 Pro\0"sv), Sz("22631\0"sv), Dword(10), Dword(0),
-      Sz("6.3\0"sv), Dword(4602)}},
+     {sz("Ada\0"sv), sz("Engines\0"sv), sz("Windows 10 Pro\0"sv), sz("22631\0"sv), dword(10), dword(0),
+      sz("6.3\0"sv), dword(4602)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, Command1ClickTest, ::testing::ValuesIn(kClickCases),
@@ -471,9 +471,9 @@ INSTANTIATE_TEST_SUITE_P(Values, Command1ClickTest, ::testing::ValuesIn(kClickCa
 
 TEST_F(Form1Test, EachClickOpensAndClosesTheKeyOncePerValue)
 {
-    Arrange({Sz("Ada\0"sv), std::nullopt, Dword(7), Sz("4.0\0"sv)});
-    Start();
-    ClickButton();
+    arrange({sz("Ada\0"sv), std::nullopt, dword(7), sz("4.0\0"sv)});
+    start();
+    clickButton();
     ASSERT_EQ(4u, recorder_.opens.size());
     for (const auto& open : recorder_.opens) {
         EXPECT_EQ(HKEY_LOCAL_MACHINE, open.root);
@@ -490,11 +490,11 @@ TEST_F(Form1Test, EachClickOpensAndClosesTheKeyOncePerValue)
 
 TEST_F(Form1Test, NtKeyIsOpenedOnceToReadInThe64BitView)
 {
-    Arrange({std::nullopt, std::nullopt, std::nullopt, std::nullopt});
-    ArrangeNt({Sz("Ada\0"sv), std::nullopt, Sz("Windows 10 Pro\0"sv), Sz("22631\0"sv)});
+    arrange({std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+    arrangeNt({sz("Ada\0"sv), std::nullopt, sz("Windows 10 Pro\0"sv), sz("22631\0"sv)});
     recorder_.standardUser = true;
-    Start();
-    ClickButton();
+    start();
+    clickButton();
     ASSERT_EQ(5u, recorder_.opens.size());
     const auto& open = recorder_.opens[4];
     EXPECT_EQ(HKEY_LOCAL_MACHINE, open.root);
@@ -503,18 +503,18 @@ TEST_F(Form1Test, NtKeyIsOpenedOnceToReadInThe64BitView)
     EXPECT_EQ(ERROR_SUCCESS, open.status);
     ASSERT_EQ(5u, recorder_.closes.size());
     EXPECT_EQ(open.result, recorder_.closes[4]);
-    EXPECT_EQ((std::array<std::string, 4>{"Ada", "", "Windows 11 Pro", "ver. 22631"}), Labels());
+    EXPECT_EQ((std::array<std::string, 4>{"Ada", "", "Windows 11 Pro", "ver. 22631"}), labels());
 }
 
 // A fact wider than its label is cut where it says so, and shows whole as the
 // label's tooltip; one that fits has neither.
 TEST_F(Form1Test, AFactTooWideForItsLabelEndsInAnEllipsisAndShowsWholeAsItsTooltip)
 {
-    Arrange({std::nullopt, std::nullopt, std::nullopt, std::nullopt});
-    ArrangeNt({Sz("Ada\0"sv), std::nullopt, Sz("Windows 10 Enterprise LTSC\0"sv), Sz("26100\0"sv), Dword(10),
-               Dword(0), std::nullopt, Dword(2605)});
-    Start();
-    ClickButton();
+    arrange({std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+    arrangeNt({sz("Ada\0"sv), std::nullopt, sz("Windows 10 Enterprise LTSC\0"sv), sz("26100\0"sv), dword(10),
+               dword(0), std::nullopt, dword(2605)});
+    start();
+    clickButton();
     const ui::Control& name = form_->control(Form1::Label3);
     ASSERT_EQ("Windows 11 Enterprise LTSC", name.text());
     const std::string shown = name.shownText();
@@ -557,12 +557,12 @@ TEST_F(Form1Test, AFactTooWideForItsLabelEndsInAnEllipsisAndShowsWholeAsItsToolt
 
     // A text that fits again takes the tooltip away; at another DPI the cut
     // follows the label's new size.
-    ArrangeNt({Sz("Ada\0"sv), std::nullopt, Sz("Windows 10 Pro\0"sv), Sz("22631\0"sv)});
-    ClickButton();
+    arrangeNt({sz("Ada\0"sv), std::nullopt, sz("Windows 10 Pro\0"sv), sz("22631\0"sv)});
+    clickButton();
     EXPECT_EQ("Windows 11 Pro", name.shownText());
     EXPECT_EQ("", name.tooltipText());
-    ArrangeNt({Sz("Ada\0"sv), std::nullopt, Sz("Windows 10 Enterprise LTSC\0"sv), Sz("26100\0"sv)});
-    ClickButton();
+    arrangeNt({sz("Ada\0"sv), std::nullopt, sz("Windows 10 Enterprise LTSC\0"sv), sz("26100\0"sv)});
+    clickButton();
     testing_support::sendDpiChanged(*form_, testing_support::kHighDpi);
     settle();
     EXPECT_NE(name.text(), name.shownText());
@@ -573,35 +573,35 @@ TEST_F(Form1Test, AFactTooWideForItsLabelEndsInAnEllipsisAndShowsWholeAsItsToolt
 
 TEST_F(Form1Test, SecondClickReplacesTheLabels)
 {
-    Arrange({Sz("Ada Lovelace\0"sv), Sz("Engines\0"sv), Sz("Windows 95\0"sv), Sz("4.00.950\0"sv)});
-    Start();
-    ClickButton();
-    const auto first = Labels();
-    ClickButton();
-    EXPECT_EQ(first, Labels()) << "the same values give the same texts";
+    arrange({sz("Ada Lovelace\0"sv), sz("Engines\0"sv), sz("Windows 95\0"sv), sz("4.00.950\0"sv)});
+    start();
+    clickButton();
+    const auto first = labels();
+    clickButton();
+    EXPECT_EQ(first, labels()) << "the same values give the same texts";
 
     // Shorter, missing and changed values: nothing of the earlier texts stays.
-    Arrange({Sz("Bo\0"sv), std::nullopt, Dword(98), Sz("4\0"sv)});
-    ClickButton();
-    EXPECT_EQ((std::array<std::string, 4>{"Bo", "", "98", "ver. 4"}), Labels());
+    arrange({sz("Bo\0"sv), std::nullopt, dword(98), sz("4\0"sv)});
+    clickButton();
+    EXPECT_EQ((std::array<std::string, 4>{"Bo", "", "98", "ver. 4"}), labels());
     EXPECT_EQ(12u, recorder_.opens.size());
 }
 
 TEST_F(Form1Test, SpaceBarOnTheFocusedButtonClicksIt)
 {
-    Arrange({Sz("Ada\0"sv), Sz("Engines\0"sv), Sz("Windows 95\0"sv), Sz("4.00.950\0"sv)});
-    Start();
-    ASSERT_EQ(Button(), GetFocus());
+    arrange({sz("Ada\0"sv), sz("Engines\0"sv), sz("Windows 95\0"sv), sz("4.00.950\0"sv)});
+    start();
+    ASSERT_EQ(button(), GetFocus());
     pressKey(VK_SPACE);
-    EXPECT_EQ((std::array<std::string, 4>{"Ada", "Engines", "Windows 95", "ver. 4.00.950"}), Labels());
+    EXPECT_EQ((std::array<std::string, 4>{"Ada", "Engines", "Windows 95", "ver. 4.00.950"}), labels());
 }
 
 TEST_F(Form1Test, KeyThatCannotBeOpenedEmptiesEveryLabel)
 {
-    Arrange({Sz("Ada\0"sv), Sz("Engines\0"sv), Sz("Windows 95\0"sv), Sz("4.00.950\0"sv)});
-    Start();
-    ClickButton();
-    ASSERT_EQ("Ada", Text(Form1::Label1));
+    arrange({sz("Ada\0"sv), sz("Engines\0"sv), sz("Windows 95\0"sv), sz("4.00.950\0"sv)});
+    start();
+    clickButton();
+    ASSERT_EQ("Ada", textOf(Form1::Label1));
 
     // The registry itself would refuse a user without read rights; Wine's
     // administrator never is, so the refusal comes from the seam.
@@ -609,8 +609,8 @@ TEST_F(Form1Test, KeyThatCannotBeOpenedEmptiesEveryLabel)
     recorder_.probes.clear();
     recorder_.closes.clear();
     recorder_.refuseOpen = ERROR_ACCESS_DENIED;
-    ClickButton();
-    EXPECT_EQ((std::array<std::string, 4>{"", "", "", "ver. "}), Labels());
+    clickButton();
+    EXPECT_EQ((std::array<std::string, 4>{"", "", "", "ver. "}), labels());
     EXPECT_EQ(5u, recorder_.opens.size()) << "the four values, then the NT key, all refused";
     for (const auto& open : recorder_.opens) EXPECT_EQ(nullptr, open.result);
     EXPECT_TRUE(recorder_.closes.empty()) << "no handle to close";
@@ -619,11 +619,11 @@ TEST_F(Form1Test, KeyThatCannotBeOpenedEmptiesEveryLabel)
 
 TEST_F(Form1Test, AStandardUserSeesEveryValue)
 {
-    Arrange({Sz("Ada\0"sv), Sz("Engines\0"sv), Sz("Windows 95\0"sv), Sz("4.00.950\0"sv)});
+    arrange({sz("Ada\0"sv), sz("Engines\0"sv), sz("Windows 95\0"sv), sz("4.00.950\0"sv)});
     recorder_.standardUser = true;
-    Start();
-    ClickButton();
-    EXPECT_EQ((std::array<std::string, 4>{"Ada", "Engines", "Windows 95", "ver. 4.00.950"}), Labels());
+    start();
+    clickButton();
+    EXPECT_EQ((std::array<std::string, 4>{"Ada", "Engines", "Windows 95", "ver. 4.00.950"}), labels());
 }
 
 }  // namespace
@@ -632,8 +632,8 @@ TEST_F(Form1Test, AStandardUserSeesEveryValue)
 
 TEST_F(Form1Test, AScreenReaderReadsEachValueUnderItsHeadingAndHearsItChange)
 {
-    Arrange({Sz("Ada\0"sv), Sz("Engines\0"sv), Sz("Windows 95\0"sv), Sz("4.00.950\0"sv)});
-    Start();
+    arrange({sz("Ada\0"sv), sz("Engines\0"sv), sz("Windows 95\0"sv), sz("4.00.950\0"sv)});
+    start();
     const struct {
         int id;
         long role;

@@ -32,7 +32,7 @@ using namespace std::literals;
 using ostrel::RegistryApi;
 using ostrel::RegistryValue;
 
-std::string Escaped(std::string_view bytes)
+std::string escaped(std::string_view bytes)
 {
     static const char kHex[] = "0123456789abcdef";
     std::string out;
@@ -49,23 +49,23 @@ std::string Escaped(std::string_view bytes)
     return out;
 }
 
-RegistryValue Text(std::string_view text)
+RegistryValue textValue(std::string_view text)
 {
-    return RegistryValue::MakeText(std::string(text));
+    return RegistryValue::makeText(std::string(text));
 }
-RegistryValue Number(std::int32_t number)
+RegistryValue numberValue(std::int32_t number)
 {
-    return RegistryValue::MakeNumber(number);
+    return RegistryValue::makeNumber(number);
 }
 
 // Pre-filled into values the module must leave alone.
-const RegistryValue kSentinel = Number(static_cast<std::int32_t>(0xdeadbeefu));
+const RegistryValue kSentinel = numberValue(static_cast<std::int32_t>(0xdeadbeefu));
 constexpr std::string_view kSentinelBytes = "\xef\xbe\xad\xde"sv;
 
 // What RegQueryValueExA reports for a value.
 using Stored = testing_support::RawValue;
 
-std::optional<std::string> Copy(const char* s)
+std::optional<std::string> copyOf(const char* s)
 {
     if (s == nullptr) return std::nullopt;
     return std::string(s);
@@ -137,7 +137,7 @@ struct Recorder {
 
     // An empty path on a predefined root gives back the root itself, which is
     // nobody's to close; anything else that succeeds is a handle to close.
-    void Obtained(LONG status, HKEY root, HKEY key)
+    void obtained(LONG status, HKEY root, HKEY key)
     {
         if (status == ERROR_SUCCESS && key != root) live.push_back(key);
     }
@@ -150,22 +150,22 @@ struct Recorder {
 
 Recorder* g_recorder = nullptr;
 
-LONG WINAPI RecordOpen(HKEY root, LPCSTR path, DWORD options, REGSAM access, PHKEY out)
+LONG WINAPI recordOpen(HKEY root, LPCSTR path, DWORD options, REGSAM access, PHKEY out)
 {
-    OpenCall call{root, Copy(path), options, access, *out, 0, nullptr};
+    OpenCall call{root, copyOf(path), options, access, *out, 0, nullptr};
     call.status = RegOpenKeyExA(root, path, options, access, out);
     call.result = *out;
-    g_recorder->Obtained(call.status, root, call.result);
+    g_recorder->obtained(call.status, root, call.result);
     g_recorder->opens.push_back(call);
     return call.status;
 }
 
-LONG WINAPI RecordCreate(HKEY root, LPCSTR path, DWORD reserved, LPSTR keyClass, DWORD options,
+LONG WINAPI recordCreate(HKEY root, LPCSTR path, DWORD reserved, LPSTR keyClass, DWORD options,
                          REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY out,
                          LPDWORD disposition)
 {
     CreateCall call{root,
-                    Copy(path),
+                    copyOf(path),
                     reserved,
                     keyClass == nullptr,
                     options,
@@ -178,12 +178,12 @@ LONG WINAPI RecordCreate(HKEY root, LPCSTR path, DWORD reserved, LPSTR keyClass,
     call.status = RegCreateKeyExA(root, path, reserved, keyClass, options, access, security, out,
                                   disposition);
     call.result = *out;
-    g_recorder->Obtained(call.status, root, call.result);
+    g_recorder->obtained(call.status, root, call.result);
     g_recorder->creates.push_back(call);
     return call.status;
 }
 
-LONG WINAPI RecordClose(HKEY key)
+LONG WINAPI recordClose(HKEY key)
 {
     Recorder& r = *g_recorder;
     r.closes.push_back(key);
@@ -198,12 +198,12 @@ LONG WINAPI RecordClose(HKEY key)
     return RegCloseKey(key);
 }
 
-LONG WINAPI RecordQuery(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
+LONG WINAPI recordQuery(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
                         LPDWORD count)
 {
     Recorder& r = *g_recorder;
     const std::size_t index = r.queries.size();
-    QueryCall call{key, Copy(name), reserved == nullptr, data == nullptr, *count, {}, 0, 0};
+    QueryCall call{key, copyOf(name), reserved == nullptr, data == nullptr, *count, {}, 0, 0};
     if (data != nullptr) call.dataOnEntry.assign(reinterpret_cast<const char*>(data), *count);
     if (r.beforeQuery) r.beforeQuery(index);
     LONG status = RegQueryValueExA(key, name, reserved, type, data, count);
@@ -214,11 +214,11 @@ LONG WINAPI RecordQuery(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, L
     return status;
 }
 
-LONG WINAPI RecordSet(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data,
+LONG WINAPI recordSet(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data,
                       DWORD size)
 {
     SetCall call{key,
-                 Copy(name),
+                 copyOf(name),
                  reserved,
                  type,
                  std::string(reinterpret_cast<const char*>(data), size),
@@ -230,28 +230,28 @@ LONG WINAPI RecordSet(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const B
     return RegSetValueExA(key, name, reserved, type, data, size);
 }
 
-LONG WINAPI RecordDeleteKey(HKEY root, LPCSTR path)
+LONG WINAPI recordDeleteKey(HKEY root, LPCSTR path)
 {
-    g_recorder->keyDeletions.push_back({root, Copy(path)});
+    g_recorder->keyDeletions.push_back({root, copyOf(path)});
     return RegDeleteKeyA(root, path);
 }
 
-LONG WINAPI RecordDeleteValue(HKEY key, LPCSTR name)
+LONG WINAPI recordDeleteValue(HKEY key, LPCSTR name)
 {
-    g_recorder->valueDeletions.push_back({key, Copy(name)});
+    g_recorder->valueDeletions.push_back({key, copyOf(name)});
     return RegDeleteValueA(key, name);
 }
 
-RegistryApi RecordingApi()
+RegistryApi recordingApi()
 {
     RegistryApi api;
-    api.openKey = &RecordOpen;
-    api.createKey = &RecordCreate;
-    api.closeKey = &RecordClose;
-    api.queryValue = &RecordQuery;
-    api.setValue = &RecordSet;
-    api.deleteKey = &RecordDeleteKey;
-    api.deleteValue = &RecordDeleteValue;
+    api.openKey = &recordOpen;
+    api.createKey = &recordCreate;
+    api.closeKey = &recordClose;
+    api.queryValue = &recordQuery;
+    api.setValue = &recordSet;
+    api.deleteKey = &recordDeleteKey;
+    api.deleteValue = &recordDeleteValue;
     return api;
 }
 
@@ -277,7 +277,7 @@ protected:
     void TearDown() override
     {
         g_recorder = nullptr;
-        ExpectEveryHandleClosedOnce();
+        expectEveryHandleClosedOnce();
         if (scratch_ != nullptr) RegCloseKey(scratch_);
         if (ownsKey_) {
             EXPECT_EQ(ERROR_SUCCESS, testing_support::deleteTree(HKEY_CURRENT_USER, path_));
@@ -287,33 +287,33 @@ protected:
     // Every handle the module obtained must be closed, once, and it must
     // close nothing else (a predefined root above all). Handle values are
     // recycled, so this follows the calls in order rather than counting.
-    void ExpectEveryHandleClosedOnce() const
+    void expectEveryHandleClosedOnce() const
     {
         EXPECT_TRUE(recorder_.live.empty()) << "left open: " << recorder_.live.size();
         for (const HKEY h : recorder_.strayCloses)
             ADD_FAILURE() << "closed a handle it did not own: " << h;
     }
 
-    std::string Sub(std::string_view child) const { return path_ + "\\" + std::string(child); }
+    std::string sub(std::string_view child) const { return path_ + "\\" + std::string(child); }
 
-    static LONG StoreRaw(HKEY key, const char* name, DWORD type, std::string_view bytes)
+    static LONG storeRaw(HKEY key, const char* name, DWORD type, std::string_view bytes)
     {
         return testing_support::storeExact(key, name, type, bytes);
     }
 
-    void Store(const char* name, DWORD type, std::string_view bytes)
+    void store(const char* name, DWORD type, std::string_view bytes)
     {
-        ASSERT_EQ(ERROR_SUCCESS, StoreRaw(scratch_, name, type, bytes));
+        ASSERT_EQ(ERROR_SUCCESS, storeRaw(scratch_, name, type, bytes));
         // Guard against testing something other than intended.
-        ASSERT_EQ(Fetch(name), (Stored{type, std::string(bytes)}));
+        ASSERT_EQ(fetch(name), (Stored{type, std::string(bytes)}));
     }
 
-    std::optional<Stored> Fetch(const char* name, HKEY key = nullptr) const
+    std::optional<Stored> fetch(const char* name, HKEY key = nullptr) const
     {
         return testing_support::fetchExact(key == nullptr ? scratch_ : key, name);
     }
 
-    static bool KeyExists(const std::string& path)
+    static bool keyExists(const std::string& path)
     {
         HKEY key = nullptr;
         if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
@@ -326,11 +326,11 @@ protected:
     HKEY scratch_ = nullptr;
     bool ownsKey_ = false;
     Recorder recorder_;
-    const RegistryApi api_ = RecordingApi();
+    const RegistryApi api_ = recordingApi();
 };
 
 template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+std::string caseName(const ::testing::TestParamInfo<Case>& info)
 {
     return info.param.label;
 }
@@ -348,23 +348,23 @@ TEST(RegistryValueTest, ReportsItsKindAndOnlyReadsAsThatKind)
     };
     const Row rows[] = {
         {RegistryValue(), RegistryValue::Kind::Empty, std::nullopt, std::nullopt},
-        {Text(""), RegistryValue::Kind::Text, ""sv, std::nullopt},
-        {Text("a\0b\0"sv), RegistryValue::Kind::Text, "a\0b\0"sv, std::nullopt},
-        {Text("12"), RegistryValue::Kind::Text, "12"sv, std::nullopt},
-        {Number(0), RegistryValue::Kind::Number, std::nullopt, 0},
-        {Number(-1), RegistryValue::Kind::Number, std::nullopt, -1},
-        {Number(std::numeric_limits<std::int32_t>::min()), RegistryValue::Kind::Number,
+        {textValue(""), RegistryValue::Kind::Text, ""sv, std::nullopt},
+        {textValue("a\0b\0"sv), RegistryValue::Kind::Text, "a\0b\0"sv, std::nullopt},
+        {textValue("12"), RegistryValue::Kind::Text, "12"sv, std::nullopt},
+        {numberValue(0), RegistryValue::Kind::Number, std::nullopt, 0},
+        {numberValue(-1), RegistryValue::Kind::Number, std::nullopt, -1},
+        {numberValue(std::numeric_limits<std::int32_t>::min()), RegistryValue::Kind::Number,
          std::nullopt, std::numeric_limits<std::int32_t>::min()},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(row.value));
-        EXPECT_EQ(row.kind, row.value.GetKind());
-        EXPECT_EQ(row.kind == RegistryValue::Kind::Empty, row.value.IsEmpty());
-        EXPECT_EQ(row.kind == RegistryValue::Kind::Text, row.value.IsText());
-        EXPECT_EQ(row.kind == RegistryValue::Kind::Number, row.value.IsNumber());
-        EXPECT_EQ(row.text, row.value.Text());
-        EXPECT_EQ(row.number, row.value.Number());
-        const auto visited = row.value.Visit([](const auto& held) -> RegistryValue::Kind {
+        EXPECT_EQ(row.kind, row.value.kind());
+        EXPECT_EQ(row.kind == RegistryValue::Kind::Empty, row.value.isEmpty());
+        EXPECT_EQ(row.kind == RegistryValue::Kind::Text, row.value.isText());
+        EXPECT_EQ(row.kind == RegistryValue::Kind::Number, row.value.isNumber());
+        EXPECT_EQ(row.text, row.value.text());
+        EXPECT_EQ(row.number, row.value.number());
+        const auto visited = row.value.visit([](const auto& held) -> RegistryValue::Kind {
             using Held = std::decay_t<decltype(held)>;
             if constexpr (std::is_same_v<Held, std::string>)
                 return RegistryValue::Kind::Text;
@@ -379,12 +379,12 @@ TEST(RegistryValueTest, ReportsItsKindAndOnlyReadsAsThatKind)
 
 TEST(RegistryValueTest, EqualityTakesKindAndEveryByteIntoAccount)
 {
-    EXPECT_EQ(Text("a\0b"sv), Text("a\0b"sv));
-    EXPECT_NE(Text("a\0b"sv), Text("a\0c"sv));
-    EXPECT_NE(Text("a"sv), Text("a\0"sv));
-    EXPECT_NE(Text(""), RegistryValue());
-    EXPECT_NE(Text("1"), Number(1));
-    EXPECT_NE(Number(0), RegistryValue());
+    EXPECT_EQ(textValue("a\0b"sv), textValue("a\0b"sv));
+    EXPECT_NE(textValue("a\0b"sv), textValue("a\0c"sv));
+    EXPECT_NE(textValue("a"sv), textValue("a\0"sv));
+    EXPECT_NE(textValue(""), RegistryValue());
+    EXPECT_NE(textValue("1"), numberValue(1));
+    EXPECT_NE(numberValue(0), RegistryValue());
     EXPECT_EQ(RegistryValue(), RegistryValue());
 }
 
@@ -394,13 +394,13 @@ TEST(RegistryRootTest, RecognisesPredefinedRootsOnly)
          {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS,
           HKEY_PERFORMANCE_DATA, HKEY_CURRENT_CONFIG, HKEY_DYN_DATA,
           HKEY_CURRENT_USER_LOCAL_SETTINGS, HKEY_PERFORMANCE_TEXT, HKEY_PERFORMANCE_NLSTEXT})
-        EXPECT_TRUE(ostrel::IsPredefinedRoot(root)) << root;
+        EXPECT_TRUE(ostrel::isPredefinedRoot(root)) << root;
 
     HKEY opened = nullptr;
     ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &opened));
-    EXPECT_FALSE(ostrel::IsPredefinedRoot(opened));
+    EXPECT_FALSE(ostrel::isPredefinedRoot(opened));
     RegCloseKey(opened);
-    EXPECT_FALSE(ostrel::IsPredefinedRoot(nullptr));
+    EXPECT_FALSE(ostrel::isPredefinedRoot(nullptr));
 }
 
 // ---------------------------------------------------------------------------
@@ -425,7 +425,7 @@ class ReadValueTest : public ScratchKeyTest, public ::testing::WithParamInterfac
 TEST_P(ReadValueTest, ReturnsStoredBytesOrLeavesValueAlone)
 {
     const ReadCase& c = GetParam();
-    Store("v", c.type, c.stored);
+    store("v", c.type, c.stored);
 
     RegistryValue value = kSentinel;
     EXPECT_EQ(c.status, ostrel::ReadValueFromKey(scratch_, "v", value, api_));
@@ -453,27 +453,27 @@ TEST_P(ReadValueTest, ReturnsStoredBytesOrLeavesValueAlone)
 }
 
 const ReadCase kReadCases[] = {
-    {"TextWithTerminator", REG_SZ, "abc\0"sv, ERROR_SUCCESS, Text("abc\0"sv), {4}},
-    {"TextWithoutTerminator", REG_SZ, "abc"sv, ERROR_SUCCESS, Text("abc"sv), {3}},
-    {"TextWithEmbeddedNul", REG_SZ, "a\0b"sv, ERROR_SUCCESS, Text("a\0b"sv), {3}},
-    {"TextOfZeroBytes", REG_SZ, ""sv, ERROR_SUCCESS, Text(""sv), {0}},
-    {"TextOfLoneNul", REG_SZ, "\0"sv, ERROR_SUCCESS, Text("\0"sv), {1}},
-    {"NumberWithAllBitsSet", REG_DWORD, "\xff\xff\xff\xff"sv, ERROR_SUCCESS, Number(-1), {4}},
+    {"TextWithTerminator", REG_SZ, "abc\0"sv, ERROR_SUCCESS, textValue("abc\0"sv), {4}},
+    {"TextWithoutTerminator", REG_SZ, "abc"sv, ERROR_SUCCESS, textValue("abc"sv), {3}},
+    {"TextWithEmbeddedNul", REG_SZ, "a\0b"sv, ERROR_SUCCESS, textValue("a\0b"sv), {3}},
+    {"TextOfZeroBytes", REG_SZ, ""sv, ERROR_SUCCESS, textValue(""sv), {0}},
+    {"TextOfLoneNul", REG_SZ, "\0"sv, ERROR_SUCCESS, textValue("\0"sv), {1}},
+    {"NumberWithAllBitsSet", REG_DWORD, "\xff\xff\xff\xff"sv, ERROR_SUCCESS, numberValue(-1), {4}},
     {"NumberIsLittleEndian",
      REG_DWORD,
      "\x78\x56\x34\x12"sv,
      ERROR_SUCCESS,
-     Number(0x12345678),
+     numberValue(0x12345678),
      {4}},
     {"MostNegativeNumber",
      REG_DWORD,
      "\x00\x00\x00\x80"sv,
      ERROR_SUCCESS,
-     Number(std::numeric_limits<std::int32_t>::min()),
+     numberValue(std::numeric_limits<std::int32_t>::min()),
      {4}},
     // Malformed REG_DWORDs: a short one fills the low bytes, a long one is
     // refused by the registry because only 4 bytes are offered.
-    {"ShortNumber", REG_DWORD, "\x34\x12"sv, ERROR_SUCCESS, Number(0x1234), {2}},
+    {"ShortNumber", REG_DWORD, "\x34\x12"sv, ERROR_SUCCESS, numberValue(0x1234), {2}},
     {"OverlongNumber",
      REG_DWORD,
      "\x01\x02\x03\x04\x05\x06\x07\x08"sv,
@@ -504,7 +504,7 @@ const ReadCase kReadCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Stored, ReadValueTest, ::testing::ValuesIn(kReadCases),
-                         CaseName<ReadCase>);
+                         caseName<ReadCase>);
 
 TEST(ReadValueConstantsTest, UnsupportedTypeIsAFailure)
 {
@@ -516,7 +516,7 @@ using ReadFailureTest = ScratchKeyTest;
 
 TEST_F(ReadFailureTest, MissingValueReportsNotFoundAndLeavesValueAlone)
 {
-    Store("other", REG_SZ, "x\0"sv);
+    store("other", REG_SZ, "x\0"sv);
     RegistryValue value = kSentinel;
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, ostrel::ReadValueFromKey(scratch_, "v", value, api_));
     EXPECT_EQ(kSentinel, value);
@@ -528,7 +528,7 @@ TEST_F(ReadFailureTest, MissingValueReportsNotFoundAndLeavesValueAlone)
 TEST_F(ReadFailureTest, KeyThatCannotBeOpenedGivesEmptyAndClosesNothing)
 {
     EXPECT_EQ(RegistryValue(),
-              ostrel::ReadValueAt(HKEY_CURRENT_USER, Sub("missing").c_str(), "v", api_));
+              ostrel::ReadValueAt(HKEY_CURRENT_USER, sub("missing").c_str(), "v", api_));
     ASSERT_EQ(1u, recorder_.opens.size());
     EXPECT_NE(ERROR_SUCCESS, recorder_.opens[0].status);
     EXPECT_TRUE(recorder_.closes.empty());
@@ -545,7 +545,7 @@ TEST_F(ReadFailureTest, MemoryRunningOutForTheValueGivesEmptyAndAFailure)
 {
     for (const DWORD type : {DWORD{REG_SZ}, DWORD{REG_DWORD}}) {
         SCOPED_TRACE(type);
-        Store("v", type, "\x01\x00\x00\x00"sv);
+        store("v", type, "\x01\x00\x00\x00"sv);
         recorder_.afterQuery = [](std::size_t index, BYTE*, DWORD, LONG& status, DWORD&) {
             if (index == 0 && status == ERROR_SUCCESS) throw std::bad_alloc();
         };
@@ -560,11 +560,11 @@ TEST_F(ReadFailureTest, MemoryRunningOutForTheValueGivesEmptyAndAFailure)
 
 TEST_F(ReadFailureTest, DefaultValueIsReadByEmptyOrNullName)
 {
-    Store("", REG_SZ, "dflt"sv);
+    store("", REG_SZ, "dflt"sv);
     for (const char* name : {static_cast<const char*>(nullptr), ""}) {
         RegistryValue value;
         EXPECT_EQ(ERROR_SUCCESS, ostrel::ReadValueFromKey(scratch_, name, value, api_));
-        EXPECT_EQ(Text("dflt"), value);
+        EXPECT_EQ(textValue("dflt"), value);
     }
 }
 
@@ -600,11 +600,11 @@ class ValueChangesDuringReadTest : public ScratchKeyTest,
 TEST_P(ValueChangesDuringReadTest, StaysWithinTheProbedBuffer)
 {
     const RaceCase& c = GetParam();
-    Store("v", c.type, c.before);
+    store("v", c.type, c.before);
 
     recorder_.beforeQuery = [&](std::size_t index) {
         if (index == 1) {
-            EXPECT_EQ(ERROR_SUCCESS, StoreRaw(scratch_, "v", c.newType, c.after));
+            EXPECT_EQ(ERROR_SUCCESS, storeRaw(scratch_, "v", c.newType, c.after));
         }
     };
     recorder_.afterQuery = [&](std::size_t index, BYTE* data, DWORD offered, LONG& status,
@@ -630,17 +630,17 @@ const RaceCase kRaceCases[] = {
     {"TextGrewFromNothing", REG_SZ, ""sv, REG_SZ, "abc\0"sv, Meddle::None, ERROR_MORE_DATA,
      RegistryValue(), 0},
     {"TextShrank", REG_SZ, "abcdefgh\0"sv, REG_SZ, "xy\0"sv, Meddle::ScribbleBeyondCount,
-     ERROR_SUCCESS, Text("xy\0"sv), 9},
+     ERROR_SUCCESS, textValue("xy\0"sv), 9},
     {"TextShrankWithoutTerminator", REG_SZ, "abcdefgh"sv, REG_SZ, "xy"sv,
-     Meddle::ScribbleBeyondCount, ERROR_SUCCESS, Text("xy"sv), 8},
+     Meddle::ScribbleBeyondCount, ERROR_SUCCESS, textValue("xy"sv), 8},
     {"RegistryOverstatesCount", REG_SZ, "abc\0"sv, REG_SZ, "abc\0"sv, Meddle::OverstateCount,
-     ERROR_SUCCESS, Text("abc\0"sv), 4},
+     ERROR_SUCCESS, textValue("abc\0"sv), 4},
     {"NumberGrew", REG_DWORD, "\x01\x00\x00\x00"sv, REG_BINARY,
      "\x01\x02\x03\x04\x05\x06\x07\x08"sv, Meddle::None, ERROR_MORE_DATA, std::nullopt, 4},
 };
 
 INSTANTIATE_TEST_SUITE_P(BetweenProbeAndRead, ValueChangesDuringReadTest,
-                         ::testing::ValuesIn(kRaceCases), CaseName<RaceCase>);
+                         ::testing::ValuesIn(kRaceCases), caseName<RaceCase>);
 
 // ---------------------------------------------------------------------------
 // Writing
@@ -660,7 +660,7 @@ void PrintTo(const WriteCase& c, std::ostream* os)
 
 class WriteValueTest : public ScratchKeyTest, public ::testing::WithParamInterface<WriteCase> {
 protected:
-    std::optional<Stored> Expected() const
+    std::optional<Stored> expected() const
     {
         return GetParam().stored.value_or(Stored{REG_DWORD, std::string(kSentinelBytes)});
     }
@@ -669,10 +669,10 @@ protected:
 TEST_P(WriteValueTest, StoresExactlyTheTextOrNumber)
 {
     const WriteCase& c = GetParam();
-    Store("w", REG_DWORD, kSentinelBytes);
+    store("w", REG_DWORD, kSentinelBytes);
 
     EXPECT_EQ(c.status, ostrel::WriteValueToKey(scratch_, "w", c.type, c.value, api_));
-    EXPECT_EQ(Expected(), Fetch("w"));
+    EXPECT_EQ(expected(), fetch("w"));
 
     ASSERT_EQ(c.stored ? 1u : 0u, recorder_.sets.size());
     if (!c.stored) return;
@@ -691,10 +691,10 @@ TEST_P(WriteValueTest, StoresExactlyTheTextOrNumber)
 TEST_P(WriteValueTest, StoresTheSameThroughAPath)
 {
     const WriteCase& c = GetParam();
-    Store("w", REG_DWORD, kSentinelBytes);
+    store("w", REG_DWORD, kSentinelBytes);
 
     ostrel::WriteValueAt(HKEY_CURRENT_USER, path_.c_str(), "w", c.value, c.type, api_);
-    EXPECT_EQ(Expected(), Fetch("w"));
+    EXPECT_EQ(expected(), fetch("w"));
     ASSERT_EQ(1u, recorder_.opens.size());
     for (const SetCall& set : recorder_.sets) EXPECT_EQ(recorder_.opens[0].result, set.key);
 }
@@ -702,53 +702,53 @@ TEST_P(WriteValueTest, StoresTheSameThroughAPath)
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 
 const WriteCase kWriteCases[] = {
-    {"ThreeCharText", REG_SZ, Text("abc"), ERROR_SUCCESS, Stored{REG_SZ, "abc"}},
-    {"TextOfZeroBytes", REG_SZ, Text(""), ERROR_SUCCESS, Stored{REG_SZ, ""}},
-    {"TextEndingInNul", REG_SZ, Text("ab\0"sv), ERROR_SUCCESS, Stored{REG_SZ, "ab\0"s}},
-    {"TextWithEmbeddedNul", REG_SZ, Text("a\0b"sv), ERROR_SUCCESS, Stored{REG_SZ, "a\0b"s}},
-    {"NumberAsText", REG_SZ, Number(-1), ERROR_SUCCESS, Stored{REG_SZ, "-1"}},
-    {"MostNegativeNumberAsText", REG_SZ, Number(kMin), ERROR_SUCCESS,
+    {"ThreeCharText", REG_SZ, textValue("abc"), ERROR_SUCCESS, Stored{REG_SZ, "abc"}},
+    {"TextOfZeroBytes", REG_SZ, textValue(""), ERROR_SUCCESS, Stored{REG_SZ, ""}},
+    {"TextEndingInNul", REG_SZ, textValue("ab\0"sv), ERROR_SUCCESS, Stored{REG_SZ, "ab\0"s}},
+    {"TextWithEmbeddedNul", REG_SZ, textValue("a\0b"sv), ERROR_SUCCESS, Stored{REG_SZ, "a\0b"s}},
+    {"NumberAsText", REG_SZ, numberValue(-1), ERROR_SUCCESS, Stored{REG_SZ, "-1"}},
+    {"MostNegativeNumberAsText", REG_SZ, numberValue(kMin), ERROR_SUCCESS,
      Stored{REG_SZ, "-2147483648"}},
     {"EmptyAsText", REG_SZ, RegistryValue(), ERROR_SUCCESS, Stored{REG_SZ, ""}},
 
-    {"NumberWithAllBitsSet", REG_DWORD, Number(-1), ERROR_SUCCESS,
+    {"NumberWithAllBitsSet", REG_DWORD, numberValue(-1), ERROR_SUCCESS,
      Stored{REG_DWORD, "\xff\xff\xff\xff"s}},
-    {"NumberIsLittleEndian", REG_DWORD, Number(0x12345678), ERROR_SUCCESS,
+    {"NumberIsLittleEndian", REG_DWORD, numberValue(0x12345678), ERROR_SUCCESS,
      Stored{REG_DWORD, "\x78\x56\x34\x12"s}},
-    {"DecimalText", REG_DWORD, Text("42"), ERROR_SUCCESS, Stored{REG_DWORD, "\x2a\0\0\0"s}},
-    {"MostNegativeDecimalText", REG_DWORD, Text("-2147483648"), ERROR_SUCCESS,
+    {"DecimalText", REG_DWORD, textValue("42"), ERROR_SUCCESS, Stored{REG_DWORD, "\x2a\0\0\0"s}},
+    {"MostNegativeDecimalText", REG_DWORD, textValue("-2147483648"), ERROR_SUCCESS,
      Stored{REG_DWORD, "\0\0\0\x80"s}},
-    {"LargestDecimalText", REG_DWORD, Text("2147483647"), ERROR_SUCCESS,
+    {"LargestDecimalText", REG_DWORD, textValue("2147483647"), ERROR_SUCCESS,
      Stored{REG_DWORD, "\xff\xff\xff\x7f"s}},
     {"EmptyAsNumber", REG_DWORD, RegistryValue(), ERROR_SUCCESS, Stored{REG_DWORD, "\0\0\0\0"s}},
 
     // Texts that are not a signed 32-bit decimal are refused, not stored as 0.
-    {"WordAsNumber", REG_DWORD, Text("abc"), ostrel::kNotANumber, std::nullopt},
-    {"EmptyTextAsNumber", REG_DWORD, Text(""), ostrel::kNotANumber, std::nullopt},
-    {"TrailingJunkAsNumber", REG_DWORD, Text("12x"), ostrel::kNotANumber, std::nullopt},
-    {"LeadingBlankAsNumber", REG_DWORD, Text(" 12"), ostrel::kNotANumber, std::nullopt},
-    {"PlusSignAsNumber", REG_DWORD, Text("+12"), ostrel::kNotANumber, std::nullopt},
-    {"HexAsNumber", REG_DWORD, Text("0x10"), ostrel::kNotANumber, std::nullopt},
-    {"TerminatedTextAsNumber", REG_DWORD, Text("12\0"sv), ostrel::kNotANumber, std::nullopt},
-    {"TooLargeAsNumber", REG_DWORD, Text("2147483648"), ostrel::kNotANumber, std::nullopt},
-    {"TooSmallAsNumber", REG_DWORD, Text("-2147483649"), ostrel::kNotANumber, std::nullopt},
+    {"WordAsNumber", REG_DWORD, textValue("abc"), ostrel::kNotANumber, std::nullopt},
+    {"EmptyTextAsNumber", REG_DWORD, textValue(""), ostrel::kNotANumber, std::nullopt},
+    {"TrailingJunkAsNumber", REG_DWORD, textValue("12x"), ostrel::kNotANumber, std::nullopt},
+    {"LeadingBlankAsNumber", REG_DWORD, textValue(" 12"), ostrel::kNotANumber, std::nullopt},
+    {"PlusSignAsNumber", REG_DWORD, textValue("+12"), ostrel::kNotANumber, std::nullopt},
+    {"HexAsNumber", REG_DWORD, textValue("0x10"), ostrel::kNotANumber, std::nullopt},
+    {"TerminatedTextAsNumber", REG_DWORD, textValue("12\0"sv), ostrel::kNotANumber, std::nullopt},
+    {"TooLargeAsNumber", REG_DWORD, textValue("2147483648"), ostrel::kNotANumber, std::nullopt},
+    {"TooSmallAsNumber", REG_DWORD, textValue("-2147483649"), ostrel::kNotANumber, std::nullopt},
 
-    {"ExpandableText", REG_EXPAND_SZ, Text("abc"), ERROR_SUCCESS, std::nullopt},
-    {"Binary", REG_BINARY, Text("abc"), ERROR_SUCCESS, std::nullopt},
-    {"MultiText", REG_MULTI_SZ, Text("a\0b\0\0"sv), ERROR_SUCCESS, std::nullopt},
-    {"Qword", REG_QWORD, Number(1), ERROR_SUCCESS, std::nullopt},
+    {"ExpandableText", REG_EXPAND_SZ, textValue("abc"), ERROR_SUCCESS, std::nullopt},
+    {"Binary", REG_BINARY, textValue("abc"), ERROR_SUCCESS, std::nullopt},
+    {"MultiText", REG_MULTI_SZ, textValue("a\0b\0\0"sv), ERROR_SUCCESS, std::nullopt},
+    {"Qword", REG_QWORD, numberValue(1), ERROR_SUCCESS, std::nullopt},
     {"NoType", REG_NONE, RegistryValue(), ERROR_SUCCESS, std::nullopt},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, WriteValueTest, ::testing::ValuesIn(kWriteCases),
-                         CaseName<WriteCase>);
+                         caseName<WriteCase>);
 
 using WriteAtPathTest = ScratchKeyTest;
 
 TEST_F(WriteAtPathTest, DoesNotCreateAMissingKey)
 {
-    ostrel::WriteValueAt(HKEY_CURRENT_USER, Sub("missing").c_str(), "w", Text("abc"), REG_SZ, api_);
-    EXPECT_FALSE(KeyExists(Sub("missing")));
+    ostrel::WriteValueAt(HKEY_CURRENT_USER, sub("missing").c_str(), "w", textValue("abc"), REG_SZ, api_);
+    EXPECT_FALSE(keyExists(sub("missing")));
     EXPECT_TRUE(recorder_.closes.empty());
 }
 
@@ -772,7 +772,7 @@ class KeyOpeningTest : public ScratchKeyTest, public ::testing::WithParamInterfa
 TEST_P(KeyOpeningTest, AsksForExactRightsAndClosesWhatItOpened)
 {
     const OpeningCase& c = GetParam();
-    Store("v", REG_SZ, "abc"sv);
+    store("v", REG_SZ, "abc"sv);
     c.run(HKEY_CURRENT_USER, path_.c_str(), api_);
 
     if (c.creates) {
@@ -810,7 +810,7 @@ const OpeningCase kOpeningCases[] = {
      }},
     {"WriteValueAt", false, 0x3F,
      [](HKEY root, const char* path, const RegistryApi& api) {
-         ostrel::WriteValueAt(root, path, "v", Text("x"), REG_SZ, api);
+         ostrel::WriteValueAt(root, path, "v", textValue("x"), REG_SZ, api);
      }},
     {"DeleteValueAt", false, 0x3F,
      [](HKEY root, const char* path, const RegistryApi& api) {
@@ -823,7 +823,7 @@ const OpeningCase kOpeningCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Routines, KeyOpeningTest, ::testing::ValuesIn(kOpeningCases),
-                         CaseName<OpeningCase>);
+                         caseName<OpeningCase>);
 
 using RootHandleTest = ScratchKeyTest;
 
@@ -841,11 +841,11 @@ TEST_F(RootHandleTest, EmptyPathOnPredefinedRootClosesNothing)
 
 TEST_F(RootHandleTest, EmptyPathOnOwnKeyClosesOnlyTheNewHandle)
 {
-    Store("v", REG_SZ, "abc"sv);
-    EXPECT_EQ(Text("abc"), ostrel::ReadValueAt(scratch_, "", "v", api_));
+    store("v", REG_SZ, "abc"sv);
+    EXPECT_EQ(textValue("abc"), ostrel::ReadValueAt(scratch_, "", "v", api_));
     ASSERT_EQ(1u, recorder_.closes.size());
     EXPECT_NE(scratch_, recorder_.closes[0]);
-    EXPECT_EQ((Stored{REG_SZ, "abc"}), Fetch("v"));
+    EXPECT_EQ((Stored{REG_SZ, "abc"}), fetch("v"));
 }
 
 // ---------------------------------------------------------------------------
@@ -855,28 +855,28 @@ using CreateKeyTest = ScratchKeyTest;
 
 TEST_F(CreateKeyTest, CreatesMissingParentsToo)
 {
-    ostrel::CreateKeyAt(HKEY_CURRENT_USER, Sub("a\\b\\c").c_str(), api_);
-    EXPECT_TRUE(KeyExists(Sub("a\\b\\c")));
+    ostrel::CreateKeyAt(HKEY_CURRENT_USER, sub("a\\b\\c").c_str(), api_);
+    EXPECT_TRUE(keyExists(sub("a\\b\\c")));
 }
 
 TEST_F(CreateKeyTest, LeavesAnExistingKeyAndItsValuesAlone)
 {
-    ostrel::CreateKeyAt(HKEY_CURRENT_USER, Sub("k").c_str(), api_);
+    ostrel::CreateKeyAt(HKEY_CURRENT_USER, sub("k").c_str(), api_);
     HKEY key = nullptr;
     ASSERT_EQ(ERROR_SUCCESS,
-              RegOpenKeyExA(HKEY_CURRENT_USER, Sub("k").c_str(), 0, KEY_ALL_ACCESS, &key));
-    ASSERT_EQ(ERROR_SUCCESS, StoreRaw(key, "kept", REG_SZ, "abc"sv));
+              RegOpenKeyExA(HKEY_CURRENT_USER, sub("k").c_str(), 0, KEY_ALL_ACCESS, &key));
+    ASSERT_EQ(ERROR_SUCCESS, storeRaw(key, "kept", REG_SZ, "abc"sv));
 
-    ostrel::CreateKeyAt(HKEY_CURRENT_USER, Sub("k").c_str(), api_);
-    EXPECT_EQ((Stored{REG_SZ, "abc"}), Fetch("kept", key));
+    ostrel::CreateKeyAt(HKEY_CURRENT_USER, sub("k").c_str(), api_);
+    EXPECT_EQ((Stored{REG_SZ, "abc"}), fetch("kept", key));
     RegCloseKey(key);
     EXPECT_EQ(2u, recorder_.creates.size());
-    EXPECT_EQ(Text("abc"), ostrel::ReadValueAt(HKEY_CURRENT_USER, Sub("k").c_str(), "kept", api_));
+    EXPECT_EQ(textValue("abc"), ostrel::ReadValueAt(HKEY_CURRENT_USER, sub("k").c_str(), "kept", api_));
 }
 
 class DeleteKeyTest : public ScratchKeyTest {
 protected:
-    static void MakeKey(const std::string& path)
+    static void makeKey(const std::string& path)
     {
         HKEY key = nullptr;
         ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0,
@@ -887,40 +887,40 @@ protected:
 
 TEST_F(DeleteKeyTest, DeletesTheNamedLeafKeyOnly)
 {
-    MakeKey(Sub("parent\\leaf"));
-    MakeKey(Sub("parent\\sibling"));
-    ostrel::DeleteKeyAt(HKEY_CURRENT_USER, Sub("parent\\leaf").c_str(), api_);
-    EXPECT_FALSE(KeyExists(Sub("parent\\leaf")));
-    EXPECT_TRUE(KeyExists(Sub("parent\\sibling")));
+    makeKey(sub("parent\\leaf"));
+    makeKey(sub("parent\\sibling"));
+    ostrel::DeleteKeyAt(HKEY_CURRENT_USER, sub("parent\\leaf").c_str(), api_);
+    EXPECT_FALSE(keyExists(sub("parent\\leaf")));
+    EXPECT_TRUE(keyExists(sub("parent\\sibling")));
 
     ASSERT_EQ(1u, recorder_.keyDeletions.size());
     EXPECT_EQ(HKEY_CURRENT_USER, recorder_.keyDeletions[0].key);
-    EXPECT_EQ(Sub("parent\\leaf"), recorder_.keyDeletions[0].name);
+    EXPECT_EQ(sub("parent\\leaf"), recorder_.keyDeletions[0].name);
     EXPECT_TRUE(recorder_.opens.empty());
 }
 
 TEST_F(DeleteKeyTest, LeavesAKeyThatStillHasSubkeys)
 {
-    MakeKey(Sub("parent\\child"));
-    ostrel::DeleteKeyAt(HKEY_CURRENT_USER, Sub("parent").c_str(), api_);
-    EXPECT_TRUE(KeyExists(Sub("parent\\child")));
+    makeKey(sub("parent\\child"));
+    ostrel::DeleteKeyAt(HKEY_CURRENT_USER, sub("parent").c_str(), api_);
+    EXPECT_TRUE(keyExists(sub("parent\\child")));
 }
 
 TEST_F(DeleteKeyTest, MissingKeyIsHarmless)
 {
-    ostrel::DeleteKeyAt(HKEY_CURRENT_USER, Sub("missing").c_str(), api_);
-    EXPECT_TRUE(KeyExists(path_));
+    ostrel::DeleteKeyAt(HKEY_CURRENT_USER, sub("missing").c_str(), api_);
+    EXPECT_TRUE(keyExists(path_));
 }
 
 using DeleteValueTest = ScratchKeyTest;
 
 TEST_F(DeleteValueTest, DeletesOnlyTheNamedValue)
 {
-    Store("gone", REG_SZ, "abc"sv);
-    Store("kept", REG_DWORD, kSentinelBytes);
+    store("gone", REG_SZ, "abc"sv);
+    store("kept", REG_DWORD, kSentinelBytes);
     ostrel::DeleteValueAt(HKEY_CURRENT_USER, path_.c_str(), "gone", api_);
-    EXPECT_EQ(std::nullopt, Fetch("gone"));
-    EXPECT_EQ((Stored{REG_DWORD, std::string(kSentinelBytes)}), Fetch("kept"));
+    EXPECT_EQ(std::nullopt, fetch("gone"));
+    EXPECT_EQ((Stored{REG_DWORD, std::string(kSentinelBytes)}), fetch("kept"));
 
     ASSERT_EQ(1u, recorder_.opens.size());
     ASSERT_EQ(1u, recorder_.valueDeletions.size());
@@ -930,11 +930,11 @@ TEST_F(DeleteValueTest, DeletesOnlyTheNamedValue)
 
 TEST_F(DeleteValueTest, MissingValueOrKeyIsHarmless)
 {
-    Store("kept", REG_DWORD, kSentinelBytes);
+    store("kept", REG_DWORD, kSentinelBytes);
     ostrel::DeleteValueAt(HKEY_CURRENT_USER, path_.c_str(), "missing", api_);
-    ostrel::DeleteValueAt(HKEY_CURRENT_USER, Sub("missing").c_str(), "kept", api_);
-    EXPECT_EQ((Stored{REG_DWORD, std::string(kSentinelBytes)}), Fetch("kept"));
-    EXPECT_FALSE(KeyExists(Sub("missing")));
+    ostrel::DeleteValueAt(HKEY_CURRENT_USER, sub("missing").c_str(), "kept", api_);
+    EXPECT_EQ((Stored{REG_DWORD, std::string(kSentinelBytes)}), fetch("kept"));
+    EXPECT_FALSE(keyExists(sub("missing")));
     EXPECT_EQ(1u, recorder_.closes.size()) << "only the key that opened";
 }
 
@@ -944,9 +944,9 @@ namespace ostrel {
 
 void PrintTo(const RegistryValue& value, std::ostream* os)
 {
-    if (const auto text = value.Text())
-        *os << "text \"" << Escaped(*text) << "\" (" << text->size() << " bytes)";
-    else if (const auto number = value.Number())
+    if (const auto text = value.text())
+        *os << "text \"" << escaped(*text) << "\" (" << text->size() << " bytes)";
+    else if (const auto number = value.number())
         *os << "number " << *number;
     else
         *os << "empty";

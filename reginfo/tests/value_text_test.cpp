@@ -22,21 +22,21 @@ TEST(ValueTextTest, EmptyTextOrSignedDecimal)
         std::string_view text;
     } rows[] = {
         {RegistryValue(), ""sv},
-        {RegistryValue::MakeText(""), ""sv},
-        {RegistryValue::MakeText("Windows 95"), "Windows 95"sv},
-        {RegistryValue::MakeText("4.00.950\0"s), "4.00.950\0"sv},
-        {RegistryValue::MakeText("a\0b"s), "a\0b"sv},
-        {RegistryValue::MakeText("-1"), "-1"sv},
-        {RegistryValue::MakeNumber(0), "0"sv},
-        {RegistryValue::MakeNumber(950), "950"sv},
-        {RegistryValue::MakeNumber(-1), "-1"sv},
-        {RegistryValue::MakeNumber(static_cast<std::int32_t>(0x80000001u)), "-2147483647"sv},
-        {RegistryValue::MakeNumber(kMin), "-2147483648"sv},
-        {RegistryValue::MakeNumber(kMax), "2147483647"sv},
+        {RegistryValue::makeText(""), ""sv},
+        {RegistryValue::makeText("Windows 95"), "Windows 95"sv},
+        {RegistryValue::makeText("4.00.950\0"s), "4.00.950\0"sv},
+        {RegistryValue::makeText("a\0b"s), "a\0b"sv},
+        {RegistryValue::makeText("-1"), "-1"sv},
+        {RegistryValue::makeNumber(0), "0"sv},
+        {RegistryValue::makeNumber(950), "950"sv},
+        {RegistryValue::makeNumber(-1), "-1"sv},
+        {RegistryValue::makeNumber(static_cast<std::int32_t>(0x80000001u)), "-2147483647"sv},
+        {RegistryValue::makeNumber(kMin), "-2147483648"sv},
+        {RegistryValue::makeNumber(kMax), "2147483647"sv},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.text));
-        EXPECT_EQ(row.text, ostrel::ValueText(row.value));
+        EXPECT_EQ(row.text, ostrel::valueText(row.value));
     }
 }
 
@@ -57,7 +57,7 @@ TEST(ValueTextTest, VisibleTextEndsAtTheFirstNul)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::PrintToString(std::string(row.text)));
-        EXPECT_EQ(row.visible, ostrel::VisibleText(row.text));
+        EXPECT_EQ(row.visible, ostrel::visibleText(row.text));
     }
 }
 

@@ -102,19 +102,19 @@ BOOL CALLBACK printMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM) {
     return TRUE;
 }
 
-int patternWidth = 0, patternHeight = 0;
+int g_patternWidth = 0, g_patternHeight = 0;
 
 COLORREF patternAt(int x, int y) {
-    if (x < patternWidth / 2) return (x + y) % 2 ? RGB(0xE0, 0xC0, 0xA0) : RGB(0x20, 0x40, 0x60);
-    return x == patternWidth * 3 / 4 || y == patternHeight / 2 ? RGB(0xFF, 0, 0) : RGB(0x80, 0x80, 0x80);
+    if (x < g_patternWidth / 2) return (x + y) % 2 ? RGB(0xE0, 0xC0, 0xA0) : RGB(0x20, 0x40, 0x60);
+    return x == g_patternWidth * 3 / 4 || y == g_patternHeight / 2 ? RGB(0xFF, 0, 0) : RGB(0x80, 0x80, 0x80);
 }
 
 LRESULT CALLBACK patternProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(w, &ps);
-        for (int y = 0; y < patternHeight; ++y)
-            for (int x = 0; x < patternWidth; ++x) SetPixelV(dc, x, y, patternAt(x, y));
+        for (int y = 0; y < g_patternHeight; ++y)
+            for (int x = 0; x < g_patternWidth; ++x) SetPixelV(dc, x, y, patternAt(x, y));
         EndPaint(w, &ps);
         return 0;
     }
@@ -124,8 +124,8 @@ LRESULT CALLBACK patternProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 int showPattern(int x, int y, int w, int h) {
-    patternWidth = w;
-    patternHeight = h;
+    g_patternWidth = w;
+    g_patternHeight = h;
     WNDCLASSA wc{};
     wc.lpfnWndProc = patternProc;
     wc.hInstance = GetModuleHandleA(nullptr);

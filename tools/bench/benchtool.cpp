@@ -34,7 +34,7 @@
 namespace {
 
 // Where samples go, so that no call is optimised away.
-volatile COLORREF sink = 0;
+volatile COLORREF g_sink = 0;
 
 // The sampling tick's own calls, nothing else: bare on purpose, with no owner
 // around the DC, since this loop is the floor the tick is measured against.
@@ -59,7 +59,7 @@ int floorLoop() {
         const LONGLONG until = start.QuadPart + freq.QuadPart * ms / 1000;
         unsigned long count = 0;
         do {
-            sink = sampleOnce();
+            g_sink = sampleOnce();
             ++count;
             QueryPerformanceCounter(&now);
         } while (now.QuadPart < until);
@@ -103,7 +103,7 @@ LRESULT CALLBACK tickerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
             KillTimer(w, kTimer);
         return 0;
     case WM_TIMER:
-        sink = sampleOnce();
+        g_sink = sampleOnce();
         return 0;
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
