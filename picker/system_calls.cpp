@@ -23,12 +23,12 @@ std::string upToFirstNul(const std::string& buffer) {
 
 // Without this a probe of an empty removable drive could pop up a
 // "no disk" system box instead of just failing.
-class quietCriticalErrors {
+class QuietCriticalErrors {
 public:
-    quietCriticalErrors() noexcept { SetThreadErrorMode(SEM_FAILCRITICALERRORS, &previous_); }
-    ~quietCriticalErrors() { SetThreadErrorMode(previous_, nullptr); }
-    quietCriticalErrors(const quietCriticalErrors&) = delete;
-    quietCriticalErrors& operator=(const quietCriticalErrors&) = delete;
+    QuietCriticalErrors() noexcept { SetThreadErrorMode(SEM_FAILCRITICALERRORS, &previous_); }
+    ~QuietCriticalErrors() { SetThreadErrorMode(previous_, nullptr); }
+    QuietCriticalErrors(const QuietCriticalErrors&) = delete;
+    QuietCriticalErrors& operator=(const QuietCriticalErrors&) = delete;
 
 private:
     DWORD previous_ = 0;
@@ -72,7 +72,7 @@ float GetNumColors(HDC hdc) {
 bool FileExists(const std::string& path) {
     // c_str() would silently check a shorter path.
     if (path.empty() || path.find('\0') != std::string::npos) return false;
-    quietCriticalErrors quiet;
+    QuietCriticalErrors quiet;
     // Attribute-only access succeeds even on files others hold open without
     // sharing. A folder cannot be opened this way (no backup semantics), so
     // it has no length and counts as absent.

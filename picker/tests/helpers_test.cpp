@@ -932,25 +932,25 @@ struct IniFileCase {
 
 class IniTest : public ::testing::TestWithParam<IniFileCase> {
 protected:
-    void SetUp() override { section_ = uniqueName("RavlinHelpersTest"); }
+    void SetUp() override { section = uniqueName("RavlinHelpersTest"); }
     void TearDown() override {
-        GetParam().write(section_, nullptr, nullptr);
-        EXPECT_EQ(GetParam().read(section_, "Colour"), "unknown") << "section left behind";
+        GetParam().write(section, nullptr, nullptr);
+        EXPECT_EQ(GetParam().read(section, "Colour"), "unknown") << "section left behind";
     }
-    std::string section_;
+    std::string section;
 };
 
 TEST_P(IniTest, ReadsValuesAndCallsMissingOrEmptyOnesUnknown) {
     const std::string longValue(300, 'v');
-    GetParam().write(section_, "Colour", "Red");
-    GetParam().write(section_, "Empty", "");
-    GetParam().write(section_, "Long", longValue.c_str());
+    GetParam().write(section, "Colour", "Red");
+    GetParam().write(section, "Empty", "");
+    GetParam().write(section, "Long", longValue.c_str());
 
-    EXPECT_EQ(GetParam().read(section_, "Colour"), "Red");
-    EXPECT_EQ(GetParam().read(section_, "Empty"), "unknown");
-    EXPECT_EQ(GetParam().read(section_, "Missing"), "unknown");
-    EXPECT_EQ(GetParam().read(section_ + "_absent", "Colour"), "unknown");
-    EXPECT_EQ(GetParam().read(section_, "Long"), longValue.substr(0, 254));
+    EXPECT_EQ(GetParam().read(section, "Colour"), "Red");
+    EXPECT_EQ(GetParam().read(section, "Empty"), "unknown");
+    EXPECT_EQ(GetParam().read(section, "Missing"), "unknown");
+    EXPECT_EQ(GetParam().read(section + "_absent", "Colour"), "unknown");
+    EXPECT_EQ(GetParam().read(section, "Long"), longValue.substr(0, 254));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1128,53 +1128,53 @@ TEST(ScreenTwipsPerPixelTest, Is1440OverTheScreenDpi) {
 class TopmostTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        anchor_ = CreateWindowExA(0, testWindowClass(), "ravlin helper anchor",
+        anchor = CreateWindowExA(0, testWindowClass(), "ravlin helper anchor",
                                   WS_POPUP | WS_VISIBLE, 400, 300, 200, 150, nullptr, nullptr,
                                   GetModuleHandleA(nullptr), nullptr);
         pumpMessages();
     }
     static void TearDownTestSuite() {
-        if (anchor_ != nullptr) DestroyWindow(anchor_);
-        anchor_ = nullptr;
+        if (anchor != nullptr) DestroyWindow(anchor);
+        anchor = nullptr;
         pumpMessages();
     }
 
     void SetUp() override {
-        ASSERT_NE(anchor_, nullptr);
-        SetForegroundWindow(anchor_);
-        SetActiveWindow(anchor_);
+        ASSERT_NE(anchor, nullptr);
+        SetForegroundWindow(anchor);
+        SetActiveWindow(anchor);
         pumpMessages();
-        ASSERT_EQ(GetForegroundWindow(), anchor_);
-        form_ = windows_.make(WS_OVERLAPPEDWINDOW, 100, 120, 320, 240);
-        ASSERT_NE(form_, nullptr);
-        ASSERT_FALSE(IsWindowVisible(form_));
-        foregroundBefore_ = GetForegroundWindow();
-        activeBefore_ = GetActiveWindow();
-        rectBefore_ = windowRect(form_);
+        ASSERT_EQ(GetForegroundWindow(), anchor);
+        form = windows.make(WS_OVERLAPPEDWINDOW, 100, 120, 320, 240);
+        ASSERT_NE(form, nullptr);
+        ASSERT_FALSE(IsWindowVisible(form));
+        foregroundBefore = GetForegroundWindow();
+        activeBefore = GetActiveWindow();
+        rectBefore = windowRect(form);
     }
 
     bool isTopmost() const {
-        return (GetWindowLongPtrA(form_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+        return (GetWindowLongPtrA(form, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
     }
 
     void expectShownInPlaceWithoutActivation() {
         pumpMessages();
-        EXPECT_TRUE(IsWindowVisible(form_));
-        const RECT after = windowRect(form_);
-        EXPECT_TRUE(sameRect(after, rectBefore_))
+        EXPECT_TRUE(IsWindowVisible(form));
+        const RECT after = windowRect(form);
+        EXPECT_TRUE(sameRect(after, rectBefore))
             << "moved to " << after.left << "," << after.top << "-" << after.right << ","
             << after.bottom;
-        EXPECT_EQ(GetForegroundWindow(), foregroundBefore_);
-        EXPECT_EQ(GetActiveWindow(), activeBefore_);
-        EXPECT_NE(GetActiveWindow(), form_);
+        EXPECT_EQ(GetForegroundWindow(), foregroundBefore);
+        EXPECT_EQ(GetActiveWindow(), activeBefore);
+        EXPECT_NE(GetActiveWindow(), form);
     }
 
-    static inline HWND anchor_ = nullptr;
-    Windows windows_;
-    HWND form_ = nullptr;
-    HWND foregroundBefore_ = nullptr;
-    HWND activeBefore_ = nullptr;
-    RECT rectBefore_{};
+    static inline HWND anchor = nullptr;
+    Windows windows;
+    HWND form = nullptr;
+    HWND foregroundBefore = nullptr;
+    HWND activeBefore = nullptr;
+    RECT rectBefore{};
 };
 
 struct TopmostCase {
@@ -1187,7 +1187,7 @@ class SetFormTopmostTest : public TopmostTest,
                            public ::testing::WithParamInterface<TopmostCase> {};
 
 TEST_P(SetFormTopmostTest, ShowsWithoutActivatingAndSetsTheZOrderBand) {
-    GeneralCalls::SetFormTopmost(form_, GetParam().topmost);
+    GeneralCalls::SetFormTopmost(form, GetParam().topmost);
     EXPECT_EQ(isTopmost(), GetParam().expectTopmost);
     expectShownInPlaceWithoutActivation();
 }
@@ -1200,9 +1200,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TopmostCase>& p) { return p.param.label; });
 
 TEST_F(TopmostTest, ZeroTakesATopmostFormOutOfTheTopmostBand) {
-    GeneralCalls::SetFormTopmost(form_, 1);
+    GeneralCalls::SetFormTopmost(form, 1);
     ASSERT_TRUE(isTopmost());
-    GeneralCalls::SetFormTopmost(form_, 0);
+    GeneralCalls::SetFormTopmost(form, 0);
     EXPECT_FALSE(isTopmost());
     expectShownInPlaceWithoutActivation();
 }
@@ -1216,7 +1216,7 @@ class SetFormTopmostScaleTest : public TopmostTest,
                                 public ::testing::WithParamInterface<ScaleCase> {};
 
 TEST_P(SetFormTopmostScaleTest, KeepsTheGeometryAtAnyTwipsPerPixel) {
-    GeneralCalls::SetFormTopmost(form_, 1, GetParam().twipsPerPixel);
+    GeneralCalls::SetFormTopmost(form, 1, GetParam().twipsPerPixel);
     EXPECT_TRUE(isTopmost());
     expectShownInPlaceWithoutActivation();
 }

@@ -150,61 +150,61 @@ class Form1Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(machine_);
-        ASSERT_TRUE(nt_);
-        for (std::size_t i = 0; i < kNames.size(); ++i) saved_[i] = machine_.fetch(kNames[i]);
-        for (std::size_t i = 0; i < kNtNames.size(); ++i) savedNt_[i] = nt_.fetch(kNtNames[i]);
+        ASSERT_TRUE(machine);
+        ASSERT_TRUE(nt);
+        for (std::size_t i = 0; i < kNames.size(); ++i) saved[i] = machine.fetch(kNames[i]);
+        for (std::size_t i = 0; i < kNtNames.size(); ++i) savedNt[i] = nt.fetch(kNtNames[i]);
         // Unless a test shapes it, the NT key holds none of its facts.
         arrangeNt({});
-        g_recorder = &recorder_;
+        g_recorder = &recorder;
     }
 
     void TearDown() override
     {
-        form_.reset();
+        form.reset();
         g_recorder = nullptr;
         for (std::size_t i = 0; i < kNames.size(); ++i) {
-            machine_.put(kNames[i], saved_[i]);
-            EXPECT_EQ(describe(saved_[i]), describe(machine_.fetch(kNames[i]))) << kNames[i] << " not restored";
+            machine.put(kNames[i], saved[i]);
+            EXPECT_EQ(describe(saved[i]), describe(machine.fetch(kNames[i]))) << kNames[i] << " not restored";
         }
         for (std::size_t i = 0; i < kNtNames.size(); ++i) {
-            nt_.put(kNtNames[i], savedNt_[i]);
-            EXPECT_EQ(describe(savedNt_[i]), describe(nt_.fetch(kNtNames[i]))) << kNtNames[i] << " not restored";
+            nt.put(kNtNames[i], savedNt[i]);
+            EXPECT_EQ(describe(savedNt[i]), describe(nt.fetch(kNtNames[i]))) << kNtNames[i] << " not restored";
         }
     }
 
     Form1& start()
     {
-        form_ = std::make_unique<Form1>(recordingApi());
-        form_->Form_Load();
-        form_->show();
+        form = std::make_unique<Form1>(recordingApi());
+        form->Form_Load();
+        form->show();
         settle();
-        return *form_;
+        return *form;
     }
 
     void arrange(const std::array<std::optional<Stored>, 4>& values)
     {
-        for (std::size_t i = 0; i < kNames.size(); ++i) machine_.put(kNames[i], values[i]);
+        for (std::size_t i = 0; i < kNames.size(); ++i) machine.put(kNames[i], values[i]);
     }
     void arrangeNt(const std::array<std::optional<Stored>, 8>& values)
     {
-        for (std::size_t i = 0; i < kNtNames.size(); ++i) nt_.put(kNtNames[i], values[i]);
+        for (std::size_t i = 0; i < kNtNames.size(); ++i) nt.put(kNtNames[i], values[i]);
     }
 
-    std::string textOf(int id) const { return form_->control(id).text(); }
+    std::string textOf(int id) const { return form->control(id).text(); }
     std::array<std::string, 4> labels() const
     {
         return {textOf(Form1::Label1), textOf(Form1::Label2), textOf(Form1::Label3), textOf(Form1::Label4)};
     }
-    HWND button() const { return form_->control(Form1::Command1).hwnd(); }
+    HWND button() const { return form->control(Form1::Command1).hwnd(); }
     void clickButton() { click(button()); }
 
-    MachineKey machine_;
-    MachineKey nt_{ostrel::kNtKeyPath, KEY_WOW64_64KEY};
-    std::array<std::optional<Stored>, 4> saved_;
-    std::array<std::optional<Stored>, 8> savedNt_;
-    Recorder recorder_;
-    std::unique_ptr<Form1> form_;
+    MachineKey machine;
+    MachineKey nt{ostrel::kNtKeyPath, KEY_WOW64_64KEY};
+    std::array<std::optional<Stored>, 4> saved;
+    std::array<std::optional<Stored>, 8> savedNt;
+    Recorder recorder;
+    std::unique_ptr<Form1> form;
 };
 
 // ---------------------------------------------------------------- layout ----
@@ -230,34 +230,34 @@ const struct {
 TEST_F(Form1Test, WindowSitsAtItsTwipsGeometry)
 {
     start();
-    EXPECT_EQ("ostrel", form_->caption());
+    EXPECT_EQ("ostrel", form->caption());
     RECT frame{};
-    GetWindowRect(form_->hwnd(), &frame);
+    GetWindowRect(form->hwnd(), &frame);
     EXPECT_EQ(testing_support::screenPixels(375), frame.left);
     EXPECT_EQ(testing_support::screenPixels(1440), frame.top);
     RECT client{};
-    GetClientRect(form_->hwnd(), &client);
+    GetClientRect(form->hwnd(), &client);
     EXPECT_EQ(testing_support::screenPixels(7185), client.right);
     EXPECT_EQ(testing_support::screenPixels(1515), client.bottom);
     // Frame and caption come on top of the client area, never out of it.
     EXPECT_GT(frame.right - frame.left, client.right);
     EXPECT_GT(frame.bottom - frame.top, client.bottom);
-    EXPECT_NE(0, SendMessageA(form_->hwnd(), WM_GETICON, ICON_SMALL, 0)) << "our own icon";
+    EXPECT_NE(0, SendMessageA(form->hwnd(), WM_GETICON, ICON_SMALL, 0)) << "our own icon";
 }
 
 TEST_F(Form1Test, ControlsSitAtTheirTwipsGeometryWithTheirCaptions)
 {
     start();
     POINT origin{0, 0};
-    ClientToScreen(form_->hwnd(), &origin);
-    HFONT formFont = form_->fontFor(form_->spec().font);
+    ClientToScreen(form->hwnd(), &origin);
+    HFONT formFont = form->fontFor(form->spec().font);
     HWND previous = nullptr;
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.id);
-        HWND wnd = GetDlgItem(form_->hwnd(), row.id);
+        HWND wnd = GetDlgItem(form->hwnd(), row.id);
         ASSERT_NE(nullptr, wnd);
         // Tab order is creation order: each row comes right after the one before.
-        EXPECT_EQ(previous ? GetWindow(previous, GW_HWNDNEXT) : GetWindow(form_->hwnd(), GW_CHILD), wnd);
+        EXPECT_EQ(previous ? GetWindow(previous, GW_HWNDNEXT) : GetWindow(form->hwnd(), GW_CHILD), wnd);
         previous = wnd;
         char cls[32] = {};
         GetClassNameA(wnd, cls, sizeof cls);
@@ -271,7 +271,7 @@ TEST_F(Form1Test, ControlsSitAtTheirTwipsGeometryWithTheirCaptions)
         EXPECT_EQ(testing_support::screenPixels(row.height), r.bottom - r.top);
         EXPECT_EQ(row.border, (GetWindowLongPtrA(wnd, GWL_STYLE) & WS_BORDER) != 0);
         EXPECT_EQ(reinterpret_cast<LRESULT>(formFont), SendMessageA(wnd, WM_GETFONT, 0, 0));
-        const ui::Control& c = form_->control(row.id);
+        const ui::Control& c = form->control(row.id);
         EXPECT_EQ(ui::kDefaultColor, c.foreColor());
         EXPECT_EQ(ui::kDefaultColor, c.backColor());
     }
@@ -281,7 +281,7 @@ TEST_F(Form1Test, ControlsSitAtTheirTwipsGeometryWithTheirCaptions)
 TEST_F(Form1Test, CreditWrapsInsideItsLabel)
 {
     start();
-    const ui::Control& label = form_->control(Form1::Label7);
+    const ui::Control& label = form->control(Form1::Label7);
     RECT inside{};
     GetClientRect(label.hwnd(), &inside);
     util::WindowDC dc = util::WindowDC::ofClient(label.hwnd());
@@ -306,18 +306,18 @@ TEST_F(Form1Test, CreditWrapsInsideItsLabel)
 TEST_F(Form1Test, OneLineCaptionsFitTheirControls)
 {
     start();
-    util::WindowDC dc = util::WindowDC::ofClient(form_->hwnd());
-    util::SelectObjectScope font(dc.get(), form_->fontFor(form_->spec().font));
+    util::WindowDC dc = util::WindowDC::ofClient(form->hwnd());
+    util::SelectObjectScope font(dc.get(), form->fontFor(form->spec().font));
     char face[LF_FACESIZE] = {};
     GetTextFaceA(dc.get(), sizeof face, face);
     if (lstrcmpiA(face, "MS Sans Serif") != 0)
         GTEST_SKIP() << "MS Sans Serif is not installed here; the system draws with \"" << face << "\"";
     for (const int id : {Form1::Command1, Form1::Label5, Form1::Label6}) {
-        const std::string text = form_->control(id).text();
+        const std::string text = form->control(id).text();
         SIZE size{};
         GetTextExtentPoint32A(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
         RECT inside{};
-        GetClientRect(form_->control(id).hwnd(), &inside);
+        GetClientRect(form->control(id).hwnd(), &inside);
         // A push button draws its caption inside a raised edge and a focus rectangle.
         const int margin = id == Form1::Command1 ? 2 * (GetSystemMetrics(SM_CXEDGE) + 1) : 0;
         EXPECT_LE(size.cx, inside.right - margin) << "\"" << text << "\" would be cut off";
@@ -331,19 +331,19 @@ TEST_F(Form1Test, FollowsTheDpiOfItsMonitor)
     arrange({sz("Someone\0"sv), sz("Somewhere\0"sv), sz("Name\0"sv), sz("1.2.3\0"sv)});
     start();
     clickButton();
-    const std::string shown = testing_support::windowText(form_->control(Form1::Label1).hwnd());
+    const std::string shown = testing_support::windowText(form->control(Form1::Label1).hwnd());
     ASSERT_FALSE(shown.empty());
     std::vector<testing_support::TwipsRow> rows;
     for (const auto& row : kRows) rows.push_back({row.id, row.left, row.top, row.width, row.height});
-    const auto before = testing_support::layoutOf(form_->hwnd());
+    const auto before = testing_support::layoutOf(form->hwnd());
     for (const int dpi : {testing_support::kHighDpi, testing_support::harnessDpi()}) {
-        testing_support::sendDpiChanged(*form_, dpi);
+        testing_support::sendDpiChanged(*form, dpi);
         settle();
-        testing_support::expectLaidOutAt(*form_, rows, dpi);
-        EXPECT_EQ(testing_support::windowText(form_->control(Form1::Label1).hwnd()), shown);
+        testing_support::expectLaidOutAt(*form, rows, dpi);
+        EXPECT_EQ(testing_support::windowText(form->control(Form1::Label1).hwnd()), shown);
         EXPECT_EQ(GetFocus(), button());
     }
-    EXPECT_EQ(testing_support::layoutOf(form_->hwnd()), before) << "the round trip drifted";
+    EXPECT_EQ(testing_support::layoutOf(form->hwnd()), before) << "the round trip drifted";
 }
 
 // ----------------------------------------------------------------- focus ----
@@ -353,13 +353,13 @@ TEST_F(Form1Test, ButtonHoldsTheFocusAndLabelsAreEmptyAtStart)
     arrange({sz("Someone\0"sv), sz("Somewhere\0"sv), sz("Name\0"sv), sz("1.2.3\0"sv)});
     start();
     EXPECT_EQ(button(), GetFocus());
-    EXPECT_EQ(form_->hwnd(), GetForegroundWindow());
+    EXPECT_EQ(form->hwnd(), GetForegroundWindow());
     for (const int id : kLabels) EXPECT_EQ("", textOf(id)) << id;
-    EXPECT_TRUE(recorder_.opens.empty()) << "nothing is read before the click";
+    EXPECT_TRUE(recorder.opens.empty()) << "nothing is read before the click";
     // Labels never take the focus, so Tab and Shift+Tab stay on the button.
     pressKey(VK_TAB);
     EXPECT_EQ(button(), GetFocus());
-    click(form_->control(Form1::Label1).hwnd());
+    click(form->control(Form1::Label1).hwnd());
     EXPECT_EQ(button(), GetFocus());
 }
 
@@ -386,18 +386,18 @@ TEST_P(Command1ClickTest, ShowsTheFourValuesAsReadNow)
     clickButton();
     const std::array<std::string, 4> expected = {c.shown[0], c.shown[1], c.shown[2], c.shown[3]};
     EXPECT_EQ(expected, labels());
-    ASSERT_LE(4u, recorder_.probes.size());
+    ASSERT_LE(4u, recorder.probes.size());
     EXPECT_EQ(std::vector<std::string>(kNames.begin(), kNames.end()),
-              std::vector<std::string>(recorder_.probes.begin(), recorder_.probes.begin() + 4))
+              std::vector<std::string>(recorder.probes.begin(), recorder.probes.begin() + 4))
         << "one read per value, however it ends, before anything else";
 
     // The button stays as it was, and so does the rest of the window.
-    EXPECT_TRUE(form_->control(Form1::Command1).enabled());
+    EXPECT_TRUE(form->control(Form1::Command1).enabled());
     EXPECT_EQ(button(), GetFocus());
     EXPECT_EQ("Name", textOf(Form1::Label5));
     EXPECT_EQ("Organization", textOf(Form1::Label6));
     EXPECT_EQ(Form1::kCredit, textOf(Form1::Label7));
-    EXPECT_EQ("ostrel", form_->caption());
+    EXPECT_EQ("ostrel", form->caption());
 }
 
 const ClickCase kClickCases[] = {
@@ -474,8 +474,8 @@ TEST_F(Form1Test, EachClickOpensAndClosesTheKeyOncePerValue)
     arrange({sz("Ada\0"sv), std::nullopt, dword(7), sz("4.0\0"sv)});
     start();
     clickButton();
-    ASSERT_EQ(4u, recorder_.opens.size());
-    for (const auto& open : recorder_.opens) {
+    ASSERT_EQ(4u, recorder.opens.size());
+    for (const auto& open : recorder.opens) {
         EXPECT_EQ(HKEY_LOCAL_MACHINE, open.root);
         EXPECT_EQ("SOFTWARE\\Microsoft\\Windows\\CurrentVersion", open.path);
         EXPECT_EQ(0u, open.options);
@@ -483,26 +483,26 @@ TEST_F(Form1Test, EachClickOpensAndClosesTheKeyOncePerValue)
         EXPECT_EQ(nullptr, open.handleOnEntry);
         EXPECT_EQ(ERROR_SUCCESS, open.status);
     }
-    EXPECT_EQ(std::vector<std::string>(kNames.begin(), kNames.end()), recorder_.probes);
-    ASSERT_EQ(4u, recorder_.closes.size());
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(recorder_.opens[i].result, recorder_.closes[i]) << i;
+    EXPECT_EQ(std::vector<std::string>(kNames.begin(), kNames.end()), recorder.probes);
+    ASSERT_EQ(4u, recorder.closes.size());
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(recorder.opens[i].result, recorder.closes[i]) << i;
 }
 
 TEST_F(Form1Test, NtKeyIsOpenedOnceToReadInThe64BitView)
 {
     arrange({std::nullopt, std::nullopt, std::nullopt, std::nullopt});
     arrangeNt({sz("Ada\0"sv), std::nullopt, sz("Windows 10 Pro\0"sv), sz("22631\0"sv)});
-    recorder_.standardUser = true;
+    recorder.standardUser = true;
     start();
     clickButton();
-    ASSERT_EQ(5u, recorder_.opens.size());
-    const auto& open = recorder_.opens[4];
+    ASSERT_EQ(5u, recorder.opens.size());
+    const auto& open = recorder.opens[4];
     EXPECT_EQ(HKEY_LOCAL_MACHINE, open.root);
     EXPECT_EQ("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", open.path);
     EXPECT_EQ(static_cast<REGSAM>(KEY_QUERY_VALUE | KEY_WOW64_64KEY), open.access);
     EXPECT_EQ(ERROR_SUCCESS, open.status);
-    ASSERT_EQ(5u, recorder_.closes.size());
-    EXPECT_EQ(open.result, recorder_.closes[4]);
+    ASSERT_EQ(5u, recorder.closes.size());
+    EXPECT_EQ(open.result, recorder.closes[4]);
     EXPECT_EQ((std::array<std::string, 4>{"Ada", "", "Windows 11 Pro", "ver. 22631"}), labels());
 }
 
@@ -515,7 +515,7 @@ TEST_F(Form1Test, AFactTooWideForItsLabelEndsInAnEllipsisAndShowsWholeAsItsToolt
                dword(0), std::nullopt, dword(2605)});
     start();
     clickButton();
-    const ui::Control& name = form_->control(Form1::Label3);
+    const ui::Control& name = form->control(Form1::Label3);
     ASSERT_EQ("Windows 11 Enterprise LTSC", name.text());
     const std::string shown = name.shownText();
     ASSERT_GT(shown.size(), 3u);
@@ -531,7 +531,7 @@ TEST_F(Form1Test, AFactTooWideForItsLabelEndsInAnEllipsisAndShowsWholeAsItsToolt
         GetClientRect(name.hwnd(), &inside);
         EXPECT_LE(size.cx, inside.right) << "the shortened text fits";
     }
-    const ui::Control& owner = form_->control(Form1::Label1);
+    const ui::Control& owner = form->control(Form1::Label1);
     EXPECT_EQ("Ada", owner.shownText());
     EXPECT_EQ("", owner.tooltipText());
 
@@ -563,11 +563,11 @@ TEST_F(Form1Test, AFactTooWideForItsLabelEndsInAnEllipsisAndShowsWholeAsItsToolt
     EXPECT_EQ("", name.tooltipText());
     arrangeNt({sz("Ada\0"sv), std::nullopt, sz("Windows 10 Enterprise LTSC\0"sv), sz("26100\0"sv)});
     clickButton();
-    testing_support::sendDpiChanged(*form_, testing_support::kHighDpi);
+    testing_support::sendDpiChanged(*form, testing_support::kHighDpi);
     settle();
     EXPECT_NE(name.text(), name.shownText());
     EXPECT_EQ(name.text(), name.tooltipText());
-    testing_support::sendDpiChanged(*form_, testing_support::harnessDpi());
+    testing_support::sendDpiChanged(*form, testing_support::harnessDpi());
     settle();
 }
 
@@ -584,7 +584,7 @@ TEST_F(Form1Test, SecondClickReplacesTheLabels)
     arrange({sz("Bo\0"sv), std::nullopt, dword(98), sz("4\0"sv)});
     clickButton();
     EXPECT_EQ((std::array<std::string, 4>{"Bo", "", "98", "ver. 4"}), labels());
-    EXPECT_EQ(12u, recorder_.opens.size());
+    EXPECT_EQ(12u, recorder.opens.size());
 }
 
 TEST_F(Form1Test, SpaceBarOnTheFocusedButtonClicksIt)
@@ -605,22 +605,22 @@ TEST_F(Form1Test, KeyThatCannotBeOpenedEmptiesEveryLabel)
 
     // The registry itself would refuse a user without read rights; Wine's
     // administrator never is, so the refusal comes from the seam.
-    recorder_.opens.clear();
-    recorder_.probes.clear();
-    recorder_.closes.clear();
-    recorder_.refuseOpen = ERROR_ACCESS_DENIED;
+    recorder.opens.clear();
+    recorder.probes.clear();
+    recorder.closes.clear();
+    recorder.refuseOpen = ERROR_ACCESS_DENIED;
     clickButton();
     EXPECT_EQ((std::array<std::string, 4>{"", "", "", "ver. "}), labels());
-    EXPECT_EQ(5u, recorder_.opens.size()) << "the four values, then the NT key, all refused";
-    for (const auto& open : recorder_.opens) EXPECT_EQ(nullptr, open.result);
-    EXPECT_TRUE(recorder_.closes.empty()) << "no handle to close";
-    EXPECT_TRUE(form_->control(Form1::Command1).enabled());
+    EXPECT_EQ(5u, recorder.opens.size()) << "the four values, then the NT key, all refused";
+    for (const auto& open : recorder.opens) EXPECT_EQ(nullptr, open.result);
+    EXPECT_TRUE(recorder.closes.empty()) << "no handle to close";
+    EXPECT_TRUE(form->control(Form1::Command1).enabled());
 }
 
 TEST_F(Form1Test, AStandardUserSeesEveryValue)
 {
     arrange({sz("Ada\0"sv), sz("Engines\0"sv), sz("Windows 95\0"sv), sz("4.00.950\0"sv)});
-    recorder_.standardUser = true;
+    recorder.standardUser = true;
     start();
     clickButton();
     EXPECT_EQ((std::array<std::string, 4>{"Ada", "Engines", "Windows 95", "ver. 4.00.950"}), labels());
@@ -651,14 +651,14 @@ TEST_F(Form1Test, AScreenReaderReadsEachValueUnderItsHeadingAndHearsItChange)
     };
     std::vector<std::unique_ptr<testing_support::WinEventRecorder>> events;
     for (int id : {Form1::Label1, Form1::Label2, Form1::Label3, Form1::Label4})
-        events.push_back(std::make_unique<testing_support::WinEventRecorder>(form_->control(id).hwnd()));
-    const auto before = testing_support::readAccessible(form_->control(Form1::Label1).hwnd());
+        events.push_back(std::make_unique<testing_support::WinEventRecorder>(form->control(id).hwnd()));
+    const auto before = testing_support::readAccessible(form->control(Form1::Label1).hwnd());
     EXPECT_TRUE(before.hasValue);
     EXPECT_EQ("", before.value) << "nothing read yet";
     pressKey(VK_SPACE);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
-        const auto read = testing_support::readAccessible(form_->control(row.id).hwnd());
+        const auto read = testing_support::readAccessible(form->control(row.id).hwnd());
         ASSERT_TRUE(read.found);
         EXPECT_EQ(testing_support::roleName(row.role), testing_support::roleName(read.role));
         EXPECT_EQ(row.name, read.name);

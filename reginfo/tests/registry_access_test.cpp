@@ -263,24 +263,24 @@ protected:
     void SetUp() override
     {
         static unsigned serial = 0;
-        path_ = "Software\\ostrel-test-registry-access-" + std::to_string(GetCurrentProcessId()) +
+        keyPath = "Software\\ostrel-test-registry-access-" + std::to_string(GetCurrentProcessId()) +
                 "-" + std::to_string(GetTickCount()) + "-" + std::to_string(++serial);
         DWORD disposition = 0;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0,
-                                                 KEY_ALL_ACCESS, nullptr, &scratch_, &disposition));
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, 0,
+                                                 KEY_ALL_ACCESS, nullptr, &scratch, &disposition));
         // A key that already existed is not ours to delete in TearDown.
-        ownsKey_ = disposition == REG_CREATED_NEW_KEY;
-        ASSERT_TRUE(ownsKey_) << path_ << " already existed";
-        g_recorder = &recorder_;
+        ownsKey = disposition == REG_CREATED_NEW_KEY;
+        ASSERT_TRUE(ownsKey) << keyPath << " already existed";
+        g_recorder = &recorder;
     }
 
     void TearDown() override
     {
         g_recorder = nullptr;
         expectEveryHandleClosedOnce();
-        if (scratch_ != nullptr) RegCloseKey(scratch_);
-        if (ownsKey_) {
-            EXPECT_EQ(ERROR_SUCCESS, testing_support::deleteTree(HKEY_CURRENT_USER, path_));
+        if (scratch != nullptr) RegCloseKey(scratch);
+        if (ownsKey) {
+            EXPECT_EQ(ERROR_SUCCESS, testing_support::deleteTree(HKEY_CURRENT_USER, keyPath));
         }
     }
 
@@ -289,12 +289,12 @@ protected:
     // recycled, so this follows the calls in order rather than counting.
     void expectEveryHandleClosedOnce() const
     {
-        EXPECT_TRUE(recorder_.live.empty()) << "left open: " << recorder_.live.size();
-        for (const HKEY h : recorder_.strayCloses)
+        EXPECT_TRUE(recorder.live.empty()) << "left open: " << recorder.live.size();
+        for (const HKEY h : recorder.strayCloses)
             ADD_FAILURE() << "closed a handle it did not own: " << h;
     }
 
-    std::string sub(std::string_view child) const { return path_ + "\\" + std::string(child); }
+    std::string sub(std::string_view child) const { return keyPath + "\\" + std::string(child); }
 
     static LONG storeRaw(HKEY key, const char* name, DWORD type, std::string_view bytes)
     {
@@ -303,14 +303,14 @@ protected:
 
     void store(const char* name, DWORD type, std::string_view bytes)
     {
-        ASSERT_EQ(ERROR_SUCCESS, storeRaw(scratch_, name, type, bytes));
+        ASSERT_EQ(ERROR_SUCCESS, storeRaw(scratch, name, type, bytes));
         // Guard against testing something other than intended.
         ASSERT_EQ(fetch(name), (Stored{type, std::string(bytes)}));
     }
 
     std::optional<Stored> fetch(const char* name, HKEY key = nullptr) const
     {
-        return testing_support::fetchExact(key == nullptr ? scratch_ : key, name);
+        return testing_support::fetchExact(key == nullptr ? scratch : key, name);
     }
 
     static bool keyExists(const std::string& path)
@@ -322,11 +322,11 @@ protected:
         return true;
     }
 
-    std::string path_;
-    HKEY scratch_ = nullptr;
-    bool ownsKey_ = false;
-    Recorder recorder_;
-    const RegistryApi api_ = recordingApi();
+    std::string keyPath;
+    HKEY scratch = nullptr;
+    bool ownsKey = false;
+    Recorder recorder;
+    const RegistryApi recording = recordingApi();
 };
 
 template <class Case>
@@ -428,17 +428,17 @@ TEST_P(ReadValueTest, ReturnsStoredBytesOrLeavesValueAlone)
     store("v", c.type, c.stored);
 
     RegistryValue value = kSentinel;
-    EXPECT_EQ(c.status, ostrel::ReadValueFromKey(scratch_, "v", value, api_));
+    EXPECT_EQ(c.status, ostrel::ReadValueFromKey(scratch, "v", value, recording));
     EXPECT_EQ(c.result.value_or(kSentinel), value);
 
-    ASSERT_EQ(1 + c.offeredAfterProbe.size(), recorder_.queries.size());
-    const QueryCall& probe = recorder_.queries[0];
-    EXPECT_EQ(scratch_, probe.key);
+    ASSERT_EQ(1 + c.offeredAfterProbe.size(), recorder.queries.size());
+    const QueryCall& probe = recorder.queries[0];
+    EXPECT_EQ(scratch, probe.key);
     EXPECT_EQ("v"s, probe.name);
     EXPECT_TRUE(probe.reservedIsNull);
     EXPECT_TRUE(probe.dataIsNull);
     for (std::size_t i = 0; i < c.offeredAfterProbe.size(); ++i) {
-        const QueryCall& read = recorder_.queries[1 + i];
+        const QueryCall& read = recorder.queries[1 + i];
         SCOPED_TRACE("read " + std::to_string(i));
         EXPECT_EQ("v"s, read.name);
         EXPECT_TRUE(read.reservedIsNull);
@@ -449,7 +449,7 @@ TEST_P(ReadValueTest, ReturnsStoredBytesOrLeavesValueAlone)
 
     // Through a key of its own the failures all come out as empty.
     EXPECT_EQ(c.status == ERROR_SUCCESS ? *c.result : RegistryValue(),
-              ostrel::ReadValueAt(HKEY_CURRENT_USER, path_.c_str(), "v", api_));
+              ostrel::ReadValueAt(HKEY_CURRENT_USER, keyPath.c_str(), "v", recording));
 }
 
 const ReadCase kReadCases[] = {
@@ -518,24 +518,24 @@ TEST_F(ReadFailureTest, MissingValueReportsNotFoundAndLeavesValueAlone)
 {
     store("other", REG_SZ, "x\0"sv);
     RegistryValue value = kSentinel;
-    EXPECT_EQ(ERROR_FILE_NOT_FOUND, ostrel::ReadValueFromKey(scratch_, "v", value, api_));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, ostrel::ReadValueFromKey(scratch, "v", value, recording));
     EXPECT_EQ(kSentinel, value);
-    EXPECT_EQ(1u, recorder_.queries.size()) << "nothing to read after a failed probe";
+    EXPECT_EQ(1u, recorder.queries.size()) << "nothing to read after a failed probe";
 
-    EXPECT_EQ(RegistryValue(), ostrel::ReadValueAt(HKEY_CURRENT_USER, path_.c_str(), "v", api_));
+    EXPECT_EQ(RegistryValue(), ostrel::ReadValueAt(HKEY_CURRENT_USER, keyPath.c_str(), "v", recording));
 }
 
 TEST_F(ReadFailureTest, KeyThatCannotBeOpenedGivesEmptyAndClosesNothing)
 {
     EXPECT_EQ(RegistryValue(),
-              ostrel::ReadValueAt(HKEY_CURRENT_USER, sub("missing").c_str(), "v", api_));
-    ASSERT_EQ(1u, recorder_.opens.size());
-    EXPECT_NE(ERROR_SUCCESS, recorder_.opens[0].status);
-    EXPECT_TRUE(recorder_.closes.empty());
+              ostrel::ReadValueAt(HKEY_CURRENT_USER, sub("missing").c_str(), "v", recording));
+    ASSERT_EQ(1u, recorder.opens.size());
+    EXPECT_NE(ERROR_SUCCESS, recorder.opens[0].status);
+    EXPECT_TRUE(recorder.closes.empty());
 
     // The read is still attempted, on the null handle, and fails harmlessly.
     RegistryValue value = kSentinel;
-    EXPECT_EQ(ERROR_INVALID_HANDLE, ostrel::ReadValueFromKey(nullptr, "v", value, api_));
+    EXPECT_EQ(ERROR_INVALID_HANDLE, ostrel::ReadValueFromKey(nullptr, "v", value, recording));
     EXPECT_EQ(kSentinel, value);
 }
 
@@ -546,15 +546,15 @@ TEST_F(ReadFailureTest, MemoryRunningOutForTheValueGivesEmptyAndAFailure)
     for (const DWORD type : {DWORD{REG_SZ}, DWORD{REG_DWORD}}) {
         SCOPED_TRACE(type);
         store("v", type, "\x01\x00\x00\x00"sv);
-        recorder_.afterQuery = [](std::size_t index, BYTE*, DWORD, LONG& status, DWORD&) {
+        recorder.afterQuery = [](std::size_t index, BYTE*, DWORD, LONG& status, DWORD&) {
             if (index == 0 && status == ERROR_SUCCESS) throw std::bad_alloc();
         };
         RegistryValue value = kSentinel;
-        EXPECT_EQ(ERROR_NOT_ENOUGH_MEMORY, ostrel::ReadValueFromKey(scratch_, "v", value, api_));
+        EXPECT_EQ(ERROR_NOT_ENOUGH_MEMORY, ostrel::ReadValueFromKey(scratch, "v", value, recording));
         EXPECT_EQ(RegistryValue(), value);
-        EXPECT_EQ(RegistryValue(), ostrel::ReadValueAt(HKEY_CURRENT_USER, path_.c_str(), "v", api_));
-        recorder_.afterQuery = nullptr;
-        recorder_.queries.clear();
+        EXPECT_EQ(RegistryValue(), ostrel::ReadValueAt(HKEY_CURRENT_USER, keyPath.c_str(), "v", recording));
+        recorder.afterQuery = nullptr;
+        recorder.queries.clear();
     }
 }
 
@@ -563,7 +563,7 @@ TEST_F(ReadFailureTest, DefaultValueIsReadByEmptyOrNullName)
     store("", REG_SZ, "dflt"sv);
     for (const char* name : {static_cast<const char*>(nullptr), ""}) {
         RegistryValue value;
-        EXPECT_EQ(ERROR_SUCCESS, ostrel::ReadValueFromKey(scratch_, name, value, api_));
+        EXPECT_EQ(ERROR_SUCCESS, ostrel::ReadValueFromKey(scratch, name, value, recording));
         EXPECT_EQ(textValue("dflt"), value);
     }
 }
@@ -602,12 +602,12 @@ TEST_P(ValueChangesDuringReadTest, StaysWithinTheProbedBuffer)
     const RaceCase& c = GetParam();
     store("v", c.type, c.before);
 
-    recorder_.beforeQuery = [&](std::size_t index) {
+    recorder.beforeQuery = [&](std::size_t index) {
         if (index == 1) {
-            EXPECT_EQ(ERROR_SUCCESS, storeRaw(scratch_, "v", c.newType, c.after));
+            EXPECT_EQ(ERROR_SUCCESS, storeRaw(scratch, "v", c.newType, c.after));
         }
     };
-    recorder_.afterQuery = [&](std::size_t index, BYTE* data, DWORD offered, LONG& status,
+    recorder.afterQuery = [&](std::size_t index, BYTE* data, DWORD offered, LONG& status,
                                DWORD& count) {
         if (index != 1 || status != ERROR_SUCCESS) return;
         if (c.meddle == Meddle::ScribbleBeyondCount)
@@ -616,11 +616,11 @@ TEST_P(ValueChangesDuringReadTest, StaysWithinTheProbedBuffer)
     };
 
     RegistryValue value = kSentinel;
-    EXPECT_EQ(c.status, ostrel::ReadValueFromKey(scratch_, "v", value, api_));
+    EXPECT_EQ(c.status, ostrel::ReadValueFromKey(scratch, "v", value, recording));
     EXPECT_EQ(c.result.value_or(kSentinel), value);
-    ASSERT_EQ(2u, recorder_.queries.size());
-    EXPECT_EQ(c.offered, recorder_.queries[1].offered);
-    EXPECT_FALSE(recorder_.queries[1].dataIsNull);
+    ASSERT_EQ(2u, recorder.queries.size());
+    EXPECT_EQ(c.offered, recorder.queries[1].offered);
+    EXPECT_FALSE(recorder.queries[1].dataIsNull);
 }
 
 const RaceCase kRaceCases[] = {
@@ -671,13 +671,13 @@ TEST_P(WriteValueTest, StoresExactlyTheTextOrNumber)
     const WriteCase& c = GetParam();
     store("w", REG_DWORD, kSentinelBytes);
 
-    EXPECT_EQ(c.status, ostrel::WriteValueToKey(scratch_, "w", c.type, c.value, api_));
+    EXPECT_EQ(c.status, ostrel::WriteValueToKey(scratch, "w", c.type, c.value, recording));
     EXPECT_EQ(expected(), fetch("w"));
 
-    ASSERT_EQ(c.stored ? 1u : 0u, recorder_.sets.size());
+    ASSERT_EQ(c.stored ? 1u : 0u, recorder.sets.size());
     if (!c.stored) return;
-    const SetCall& set = recorder_.sets[0];
-    EXPECT_EQ(scratch_, set.key);
+    const SetCall& set = recorder.sets[0];
+    EXPECT_EQ(scratch, set.key);
     EXPECT_EQ("w"s, set.name);
     EXPECT_EQ(0u, set.reserved);
     EXPECT_EQ(c.type, set.type);
@@ -693,10 +693,10 @@ TEST_P(WriteValueTest, StoresTheSameThroughAPath)
     const WriteCase& c = GetParam();
     store("w", REG_DWORD, kSentinelBytes);
 
-    ostrel::WriteValueAt(HKEY_CURRENT_USER, path_.c_str(), "w", c.value, c.type, api_);
+    ostrel::WriteValueAt(HKEY_CURRENT_USER, keyPath.c_str(), "w", c.value, c.type, recording);
     EXPECT_EQ(expected(), fetch("w"));
-    ASSERT_EQ(1u, recorder_.opens.size());
-    for (const SetCall& set : recorder_.sets) EXPECT_EQ(recorder_.opens[0].result, set.key);
+    ASSERT_EQ(1u, recorder.opens.size());
+    for (const SetCall& set : recorder.sets) EXPECT_EQ(recorder.opens[0].result, set.key);
 }
 
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
@@ -747,9 +747,9 @@ using WriteAtPathTest = ScratchKeyTest;
 
 TEST_F(WriteAtPathTest, DoesNotCreateAMissingKey)
 {
-    ostrel::WriteValueAt(HKEY_CURRENT_USER, sub("missing").c_str(), "w", textValue("abc"), REG_SZ, api_);
+    ostrel::WriteValueAt(HKEY_CURRENT_USER, sub("missing").c_str(), "w", textValue("abc"), REG_SZ, recording);
     EXPECT_FALSE(keyExists(sub("missing")));
-    EXPECT_TRUE(recorder_.closes.empty());
+    EXPECT_TRUE(recorder.closes.empty());
 }
 
 // ---------------------------------------------------------------------------
@@ -773,14 +773,14 @@ TEST_P(KeyOpeningTest, AsksForExactRightsAndClosesWhatItOpened)
 {
     const OpeningCase& c = GetParam();
     store("v", REG_SZ, "abc"sv);
-    c.run(HKEY_CURRENT_USER, path_.c_str(), api_);
+    c.run(HKEY_CURRENT_USER, keyPath.c_str(), recording);
 
     if (c.creates) {
-        ASSERT_EQ(1u, recorder_.creates.size());
-        EXPECT_TRUE(recorder_.opens.empty());
-        const CreateCall& call = recorder_.creates[0];
+        ASSERT_EQ(1u, recorder.creates.size());
+        EXPECT_TRUE(recorder.opens.empty());
+        const CreateCall& call = recorder.creates[0];
         EXPECT_EQ(HKEY_CURRENT_USER, call.root);
-        EXPECT_EQ(path_, call.path);
+        EXPECT_EQ(keyPath, call.path);
         EXPECT_EQ(0u, call.reserved);
         EXPECT_TRUE(call.classIsNull);
         EXPECT_EQ(0u, call.options);
@@ -790,17 +790,17 @@ TEST_P(KeyOpeningTest, AsksForExactRightsAndClosesWhatItOpened)
         EXPECT_EQ(nullptr, call.handleOnEntry);
         EXPECT_EQ(ERROR_SUCCESS, call.status);
     } else {
-        ASSERT_EQ(1u, recorder_.opens.size());
-        EXPECT_TRUE(recorder_.creates.empty());
-        const OpenCall& call = recorder_.opens[0];
+        ASSERT_EQ(1u, recorder.opens.size());
+        EXPECT_TRUE(recorder.creates.empty());
+        const OpenCall& call = recorder.opens[0];
         EXPECT_EQ(HKEY_CURRENT_USER, call.root);
-        EXPECT_EQ(path_, call.path);
+        EXPECT_EQ(keyPath, call.path);
         EXPECT_EQ(0u, call.options);
         EXPECT_EQ(c.access, call.access);
         EXPECT_EQ(nullptr, call.handleOnEntry);
         EXPECT_EQ(ERROR_SUCCESS, call.status);
     }
-    EXPECT_EQ(1u, recorder_.closes.size());  // which one: see TearDown
+    EXPECT_EQ(1u, recorder.closes.size());  // which one: see TearDown
 }
 
 const OpeningCase kOpeningCases[] = {
@@ -833,18 +833,18 @@ using RootHandleTest = ScratchKeyTest;
 TEST_F(RootHandleTest, EmptyPathOnPredefinedRootClosesNothing)
 {
     const std::string name = "ostrel-test-no-such-value-" + std::to_string(GetCurrentProcessId());
-    EXPECT_EQ(RegistryValue(), ostrel::ReadValueAt(HKEY_CURRENT_USER, "", name.c_str(), api_));
-    ASSERT_EQ(1u, recorder_.opens.size());
-    EXPECT_EQ(ERROR_SUCCESS, recorder_.opens[0].status);
-    EXPECT_TRUE(recorder_.closes.empty());
+    EXPECT_EQ(RegistryValue(), ostrel::ReadValueAt(HKEY_CURRENT_USER, "", name.c_str(), recording));
+    ASSERT_EQ(1u, recorder.opens.size());
+    EXPECT_EQ(ERROR_SUCCESS, recorder.opens[0].status);
+    EXPECT_TRUE(recorder.closes.empty());
 }
 
 TEST_F(RootHandleTest, EmptyPathOnOwnKeyClosesOnlyTheNewHandle)
 {
     store("v", REG_SZ, "abc"sv);
-    EXPECT_EQ(textValue("abc"), ostrel::ReadValueAt(scratch_, "", "v", api_));
-    ASSERT_EQ(1u, recorder_.closes.size());
-    EXPECT_NE(scratch_, recorder_.closes[0]);
+    EXPECT_EQ(textValue("abc"), ostrel::ReadValueAt(scratch, "", "v", recording));
+    ASSERT_EQ(1u, recorder.closes.size());
+    EXPECT_NE(scratch, recorder.closes[0]);
     EXPECT_EQ((Stored{REG_SZ, "abc"}), fetch("v"));
 }
 
@@ -855,23 +855,23 @@ using CreateKeyTest = ScratchKeyTest;
 
 TEST_F(CreateKeyTest, CreatesMissingParentsToo)
 {
-    ostrel::CreateKeyAt(HKEY_CURRENT_USER, sub("a\\b\\c").c_str(), api_);
+    ostrel::CreateKeyAt(HKEY_CURRENT_USER, sub("a\\b\\c").c_str(), recording);
     EXPECT_TRUE(keyExists(sub("a\\b\\c")));
 }
 
 TEST_F(CreateKeyTest, LeavesAnExistingKeyAndItsValuesAlone)
 {
-    ostrel::CreateKeyAt(HKEY_CURRENT_USER, sub("k").c_str(), api_);
+    ostrel::CreateKeyAt(HKEY_CURRENT_USER, sub("k").c_str(), recording);
     HKEY key = nullptr;
     ASSERT_EQ(ERROR_SUCCESS,
               RegOpenKeyExA(HKEY_CURRENT_USER, sub("k").c_str(), 0, KEY_ALL_ACCESS, &key));
     ASSERT_EQ(ERROR_SUCCESS, storeRaw(key, "kept", REG_SZ, "abc"sv));
 
-    ostrel::CreateKeyAt(HKEY_CURRENT_USER, sub("k").c_str(), api_);
+    ostrel::CreateKeyAt(HKEY_CURRENT_USER, sub("k").c_str(), recording);
     EXPECT_EQ((Stored{REG_SZ, "abc"}), fetch("kept", key));
     RegCloseKey(key);
-    EXPECT_EQ(2u, recorder_.creates.size());
-    EXPECT_EQ(textValue("abc"), ostrel::ReadValueAt(HKEY_CURRENT_USER, sub("k").c_str(), "kept", api_));
+    EXPECT_EQ(2u, recorder.creates.size());
+    EXPECT_EQ(textValue("abc"), ostrel::ReadValueAt(HKEY_CURRENT_USER, sub("k").c_str(), "kept", recording));
 }
 
 class DeleteKeyTest : public ScratchKeyTest {
@@ -889,27 +889,27 @@ TEST_F(DeleteKeyTest, DeletesTheNamedLeafKeyOnly)
 {
     makeKey(sub("parent\\leaf"));
     makeKey(sub("parent\\sibling"));
-    ostrel::DeleteKeyAt(HKEY_CURRENT_USER, sub("parent\\leaf").c_str(), api_);
+    ostrel::DeleteKeyAt(HKEY_CURRENT_USER, sub("parent\\leaf").c_str(), recording);
     EXPECT_FALSE(keyExists(sub("parent\\leaf")));
     EXPECT_TRUE(keyExists(sub("parent\\sibling")));
 
-    ASSERT_EQ(1u, recorder_.keyDeletions.size());
-    EXPECT_EQ(HKEY_CURRENT_USER, recorder_.keyDeletions[0].key);
-    EXPECT_EQ(sub("parent\\leaf"), recorder_.keyDeletions[0].name);
-    EXPECT_TRUE(recorder_.opens.empty());
+    ASSERT_EQ(1u, recorder.keyDeletions.size());
+    EXPECT_EQ(HKEY_CURRENT_USER, recorder.keyDeletions[0].key);
+    EXPECT_EQ(sub("parent\\leaf"), recorder.keyDeletions[0].name);
+    EXPECT_TRUE(recorder.opens.empty());
 }
 
 TEST_F(DeleteKeyTest, LeavesAKeyThatStillHasSubkeys)
 {
     makeKey(sub("parent\\child"));
-    ostrel::DeleteKeyAt(HKEY_CURRENT_USER, sub("parent").c_str(), api_);
+    ostrel::DeleteKeyAt(HKEY_CURRENT_USER, sub("parent").c_str(), recording);
     EXPECT_TRUE(keyExists(sub("parent\\child")));
 }
 
 TEST_F(DeleteKeyTest, MissingKeyIsHarmless)
 {
-    ostrel::DeleteKeyAt(HKEY_CURRENT_USER, sub("missing").c_str(), api_);
-    EXPECT_TRUE(keyExists(path_));
+    ostrel::DeleteKeyAt(HKEY_CURRENT_USER, sub("missing").c_str(), recording);
+    EXPECT_TRUE(keyExists(keyPath));
 }
 
 using DeleteValueTest = ScratchKeyTest;
@@ -918,24 +918,24 @@ TEST_F(DeleteValueTest, DeletesOnlyTheNamedValue)
 {
     store("gone", REG_SZ, "abc"sv);
     store("kept", REG_DWORD, kSentinelBytes);
-    ostrel::DeleteValueAt(HKEY_CURRENT_USER, path_.c_str(), "gone", api_);
+    ostrel::DeleteValueAt(HKEY_CURRENT_USER, keyPath.c_str(), "gone", recording);
     EXPECT_EQ(std::nullopt, fetch("gone"));
     EXPECT_EQ((Stored{REG_DWORD, std::string(kSentinelBytes)}), fetch("kept"));
 
-    ASSERT_EQ(1u, recorder_.opens.size());
-    ASSERT_EQ(1u, recorder_.valueDeletions.size());
-    EXPECT_EQ(recorder_.opens[0].result, recorder_.valueDeletions[0].key);
-    EXPECT_EQ("gone"s, recorder_.valueDeletions[0].name);
+    ASSERT_EQ(1u, recorder.opens.size());
+    ASSERT_EQ(1u, recorder.valueDeletions.size());
+    EXPECT_EQ(recorder.opens[0].result, recorder.valueDeletions[0].key);
+    EXPECT_EQ("gone"s, recorder.valueDeletions[0].name);
 }
 
 TEST_F(DeleteValueTest, MissingValueOrKeyIsHarmless)
 {
     store("kept", REG_DWORD, kSentinelBytes);
-    ostrel::DeleteValueAt(HKEY_CURRENT_USER, path_.c_str(), "missing", api_);
-    ostrel::DeleteValueAt(HKEY_CURRENT_USER, sub("missing").c_str(), "kept", api_);
+    ostrel::DeleteValueAt(HKEY_CURRENT_USER, keyPath.c_str(), "missing", recording);
+    ostrel::DeleteValueAt(HKEY_CURRENT_USER, sub("missing").c_str(), "kept", recording);
     EXPECT_EQ((Stored{REG_DWORD, std::string(kSentinelBytes)}), fetch("kept"));
     EXPECT_FALSE(keyExists(sub("missing")));
-    EXPECT_EQ(1u, recorder_.closes.size()) << "only the key that opened";
+    EXPECT_EQ(1u, recorder.closes.size()) << "only the key that opened";
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 namespace {
 // A handler that throws keeps the program alive but fails the test that made it run.
-[[maybe_unused]] const bool g_failuresFailTests = [] {
+[[maybe_unused]] const bool kFailuresFailTests = [] {
     ui::setFailureReporter([](const char* what) { ADD_FAILURE() << what; });
     return true;
 }();
