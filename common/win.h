@@ -12,6 +12,8 @@
 #endif
 
 #include <windows.h>
+
+// These need the declarations of <windows.h> before them.
 #include <shlobj.h>
 #include <shellapi.h>
 #include <commdlg.h>

@@ -21,11 +21,13 @@ namespace loupe = picker::loupe;
 // ---------------------------------------------------------------- rules ----
 
 TEST(LoupeRules, ZoomStepsThroughItsLevelsAndStopsAtTheEnds) {
+    // clang-format off
     const struct {
         int from, in, out;
     } rows[] = {{2, 3, 2}, {3, 4, 2}, {8, 12, 6}, {12, 16, 8}, {16, 24, 12}, {32, 32, 24},
                 // A stored zoom between two levels goes to its neighbours.
                 {5, 6, 4}, {20, 24, 16}};
+    // clang-format on
     for (const auto& r : rows) {
         SCOPED_TRACE(r.from);
         EXPECT_EQ(loupe::zoomIn(r.from), r.in);
@@ -440,6 +442,7 @@ TEST_F(Loupe, ZoomAndShowingChangeFromTheKeyboardWhileSamplingAndAreRemembered) 
     EXPECT_FALSE(store.hasValue("Loupe", "Options"));
     sampleWithoutTicks();
     EXPECT_TRUE(loupeShown()) << "shown by default";
+    // clang-format off
     const struct {
         int key;
         int modifier;  // 0, VK_CONTROL
@@ -450,6 +453,7 @@ TEST_F(Loupe, ZoomAndShowingChangeFromTheKeyboardWhileSamplingAndAreRemembered) 
                  {VK_ADD, VK_CONTROL, 24},    {VK_NEXT, 0, 16},            {VK_NEXT, 0, 12},
                  {VK_NEXT, 0, 8},             {VK_NEXT, 0, 6},             {VK_NEXT, 0, 4},
                  {VK_NEXT, 0, 3},             {VK_NEXT, 0, 2},             {VK_NEXT, 0, 2}};
+    // clang-format on
     for (const auto& s : steps) {
         SCOPED_TRACE(::testing::Message() << "key " << s.key << " to " << s.zoom);
         {

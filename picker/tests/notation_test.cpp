@@ -12,6 +12,7 @@ using picker::numericValue;
 using picker::wholeNumber;
 
 TEST(FullHex, PadsToSixDigitsOrGivesNothing) {
+    // clang-format off
     const struct {
         int32_t value;
         const char* expected;
@@ -20,6 +21,7 @@ TEST(FullHex, PadsToSixDigitsOrGivesNothing) {
         {0x012345, "012345"}, {0x336699, "336699"},   {0xFF0000, "FF0000"},   {0xFFFFFF, "FFFFFF"},
         {0x1000000, ""},      {-1, ""},               {std::numeric_limits<int32_t>::min(), ""},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         const int32_t before = c.value;
@@ -32,6 +34,7 @@ TEST(Notation, EveryStyleAndColourOfTheTable) {
     const struct {
         const char* style;
         int32_t c;
+        // clang-format off
         const char* expected;
     } cases[] = {
         {"0", 255, "= &H0000FF"},        {"0", 0x336699, "= &H336699"},   {"0", 0, "= &H000000"},
@@ -53,6 +56,7 @@ TEST(Notation, EveryStyleAndColourOfTheTable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("style '") + c.style + "' colour " + std::to_string(c.c));
+        // clang-format on
         EXPECT_EQ(notationText(c.style, c.c), c.expected);
     }
 }

@@ -17,9 +17,12 @@ using testing_support::settle;
 
 namespace {
 
+// clang-format off
 enum { kLabel = 100, kLink, kPicture, kImage, kClickImage, kFieldLabel, kText, kCheck, kToggle, kOptA, kOptB,
        kPush, kHeaded, kSmallOpt };
+// clang-format on
 
+// clang-format off
 const ControlSpec kControls[] = {
     {.kind = Kind::Label, .id = kLabel, .caption = "Plain words", .left = 120, .top = 120, .width = 1500,
      .height = 255, .tabIndex = 0},
@@ -50,6 +53,7 @@ const ControlSpec kControls[] = {
     {.kind = Kind::OptionButton, .id = kSmallOpt, .caption = "Option1", .left = 1300, .top = 1330, .width = 255,
      .height = 255, .tabIndex = 13, .value = true, .group = 1},
 };
+// clang-format on
 
 class Accessible : public ::testing::Test {
 protected:

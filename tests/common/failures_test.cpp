@@ -58,6 +58,7 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 enum { kButton = 100, kOther, kLabel };
 
+// clang-format off
 const ui::ControlSpec kControls[] = {
     {.kind = ui::Kind::CommandButton, .id = kButton, .caption = "Go", .left = 120, .top = 120, .width = 1200,
      .height = 375, .tabIndex = 0},
@@ -66,6 +67,7 @@ const ui::ControlSpec kControls[] = {
     {.kind = ui::Kind::Label, .id = kLabel, .caption = "A label", .left = 1500, .top = 120, .width = 1500,
      .height = 255, .tabIndex = 2},
 };
+// clang-format on
 
 ui::FormSpec spec(const char* caption) {
     return ui::FormSpec{.caption = caption, .clientWidth = 3600, .clientHeight = 1500, .keyPreview = true,

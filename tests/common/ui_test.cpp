@@ -113,6 +113,7 @@ TEST(Twips, HalfPixelsRoundAwayFromZero) {
 TEST(Rounding, TheTwoRulesDifferOnlyOnHalves) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
+        // clang-format off
         double value;
         int awayFromZero, toEven;
     } rows[] = {
@@ -122,6 +123,7 @@ TEST(Rounding, TheTwoRulesDifferOnlyOnHalves) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.value);
+        // clang-format on
         EXPECT_EQ(roundHalfAwayFromZero(r.value), r.awayFromZero);
         EXPECT_EQ(roundHalfToEven(r.value), r.toEven);
     }

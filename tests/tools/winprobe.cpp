@@ -30,6 +30,8 @@
 // id, by text:<its text>, or by class:<name>[#n], the n-th child of that
 // class (1 when not given) in the order the window lists its children.
 #include <windows.h>
+
+// These need the declarations of <windows.h> before them.
 #include <oleacc.h>
 
 #include <cstdio>

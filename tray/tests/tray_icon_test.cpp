@@ -132,6 +132,7 @@ TEST(Notifications, ReleasesClicksAndDoubleClicksDecideTheAction) {
         bool waitingAfter;
     };
     constexpr LPARAM kWait = -1;
+    // clang-format off
     const struct {
         const char* label;
         std::vector<Step> steps;
@@ -161,6 +162,7 @@ TEST(Notifications, ReleasesClicksAndDoubleClicksDecideTheAction) {
          {{MAKELPARAM(WM_RBUTTONUP, 1), OpenMenu, false}, {MAKELPARAM(WM_LBUTTONUP, 7), None, true},
           {MAKELPARAM(WM_LBUTTONDBLCLK, 0xFFFF), ShowWindow, false}}},
     };
+    // clang-format on
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
         IconClicks clicks;
