@@ -89,15 +89,13 @@ probe post "About Ravlin" 0 0x10 0 0     # WM_CLOSE, once OK is enabled
 probe gone "About Ravlin" 10000 || fail "the About window did not close"
 click_in Ravlin "" -14 14               # the close box
 probe gone Ravlin 10000 || fail "ravlin did not close"
-wait $pid || true
-wine_run "$exe" /help >/dev/null 2>&1 &
-pid=$!
+wait_exit 20000
+run_bg "$exe" /help
 probe shown "Ravlin Help" 10000 || fail "ravlin /help opened no help window"
 [ "$(probe state Ravlin 2>/dev/null || echo 0 0 0)" = "0 0 0" ] || fail "ravlin /help showed the main window too"
 probe post "Ravlin Help" 0 0x10 0 0      # WM_CLOSE
 probe gone "Ravlin Help" 10000 || fail "the help window did not close"
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "ravlin /help went on running after its help closed"
+wait_exit 10000                          # /help ends with its help window
 wine_run reg delete "$key" /f >/dev/null 2>&1 || true
 echo "ok: in a folder named in other scripts ravlin finds its help and version, and /help shows the help alone"
 

@@ -27,26 +27,9 @@ namespace {
 
 constexpr const char* kApp = "ravlin-a11y-test";
 
-// A black high-contrast scheme, in colours no normal drawing uses.
-constexpr COLORREF kFace = RGB(16, 16, 16), kText = RGB(255, 255, 255), kHot = RGB(255, 255, 0),
-                   kWindow = RGB(0, 0, 1), kWindowText = RGB(254, 254, 254);
+using namespace testing_support::high_contrast;
 
-COLORREF schemeColor(int index) {
-    switch (index) {
-    case COLOR_BTNFACE:
-        return kFace;
-    case COLOR_BTNTEXT:
-        return kText;
-    case COLOR_HOTLIGHT:
-        return kHot;
-    case COLOR_WINDOW:
-        return kWindow;
-    case COLOR_WINDOWTEXT:
-        return kWindowText;
-    default:
-        return GetSysColor(index);
-    }
-}
+COLORREF schemeColor(int index) { return color(index, GetSysColor(index)); }
 
 class Ravlin : public ::testing::Test {
 protected:

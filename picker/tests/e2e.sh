@@ -20,11 +20,7 @@ xdotool key F2
 # Wine reads the key from X in its own time; no window shows that it has.
 sleep 0.5
 # Another colour under the pointer once sampling is off: ravlin's own size toggle.
-read -r bl bt br bb < <(probe rect Ravlin class:Button#1)
-x=$(((bl + br) / 2)) y=$(((bt + bb) / 2))
-other=$(pixel_at $x $y)
-[ -n "$other" ] && [ "$other" != 336699 ] || fail "no other colour to move over at $x,$y ('$other')"
-xdotool mousemove $x $y
+other=$(move_over_other_colour Ravlin class:Button#1 336699)
 sleep 0.5                               # five ticks' time, if it still sampled
 check_eq "text after sampling stopped, over #$other" 996633 "$(probe text Ravlin class:Edit)"
 

@@ -44,11 +44,7 @@ wait_eq "selection after help" "0 6" 5000 probe sel Ravlin $text
 # text stays as it was over another colour.
 xdotool key F2
 sleep 0.5                               # Wine reads the key from X in its own time
-read -r bl bt br bb < <(probe rect Ravlin class:Button#1)
-x=$(((bl + br) / 2)) y=$(((bt + bb) / 2))
-other=$(pixel_at $x $y)
-[ -n "$other" ] && [ "$other" != 336699 ] || fail "no other colour to move over at $x,$y ('$other')"
-xdotool mousemove $x $y
+other=$(move_over_other_colour Ravlin class:Button#1 336699)
 sleep 0.5                               # five ticks' time, if it still sampled
 check_eq "F2 after help stopped sampling (over #$other)" 996633 "$(probe text Ravlin $text)"
 

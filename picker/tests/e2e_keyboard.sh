@@ -14,13 +14,9 @@ wine_run reg add "$key\\Options" /v Window /d 1 /f >/dev/null 2>&1   # the whole
 # The control with the keyboard once input has settled: waits up to 5 s for
 # the one expected, then says which has it.
 focus_after() {  # <expected id>
-  local f
-  for _ in $(seq 50); do
-    f=$(probe focus Ravlin)
-    [ "$f" = "$1" ] && break
-    sleep 0.1
-  done
-  echo "$f"
+  _focus_is() { _focus=$(probe focus Ravlin); [ "$_focus" = "$1" ]; }
+  poll 5000 _focus_is "$1" || true
+  echo "$_focus"
 }
 
 start_program "$exe" Ravlin
@@ -72,6 +68,5 @@ check_eq "a notation" "radio button|Octal" "$(read_acc 107)"
 
 xdotool key alt+F4                      # closed from the keyboard too
 probe gone Ravlin 10000 || fail "Alt+F4 did not close the window"
-wait $pid || true
-pid=
+wait_exit 20000
 echo "ravlin keyboard end-to-end: passed"

@@ -39,18 +39,6 @@ expected() {  # <x> <y>
   elif [ "$x" -eq 150 ] || [ "$y" -eq 100 ]; then echo 0000FF
   else echo 808080; fi
 }
-# wait_for <what> <expected> <command...>: the command's output, once it is
-# the expected one or the deadline has passed.
-wait_for() {
-  local what=$1 want=$2 got=
-  shift 2
-  for _ in $(seq 40); do
-    got=$("$@" 2>/dev/null || true)
-    [ "$got" = "$want" ] && break
-    sleep 0.1
-  done
-  check_eq "$what" "$want" "$got"
-}
 pointer() { xdotool getmouselocation | sed 's/x:\([-0-9]*\) y:\([-0-9]*\) .*/\1, \2/'; }
 # The loupe's rectangle holds neither the pointer nor the piece it shows
 # (15 pixels across at the default zoom, so 7 either side).
@@ -73,16 +61,16 @@ start_sampling() {  # the text box takes the keyboard, the pointer goes to the p
 }
 
 start_sampling
-wait_for "the loupe names the pointer's pixel" "140, 150" probe text $loupe
-wait_for "the text shows that pixel" "$(expected 140 150)" probe text Ravlin class:Edit
+wait_eq "the loupe names the pointer's pixel" "140, 150" 4000 probe text $loupe
+wait_eq "the text shows that pixel" "$(expected 140 150)" 4000 probe text Ravlin class:Edit
 clear_of_pointer "over the checkerboard"
 
 # Real pointer moves: the loupe follows.
 for at in "163 171" "250 140" "220 200" "260 230"; do
   read -r x y <<<"$at"
   xdotool mousemove "$x" "$y"
-  wait_for "the loupe follows to $x, $y" "$x, $y" probe text $loupe
-  wait_for "sampled at $x, $y" "$(expected "$x" "$y")" probe text Ravlin class:Edit
+  wait_eq "the loupe follows to $x, $y" "$x, $y" 4000 probe text $loupe
+  wait_eq "sampled at $x, $y" "$(expected "$x" "$y")" 4000 probe text Ravlin class:Edit
   clear_of_pointer "at $x, $y"
 done
 
@@ -90,32 +78,32 @@ done
 # the red line. Keys come at a person's pace: under Wine the pointer event
 # of one move, arriving late, can put back a move made right after it.
 xdotool mousemove 150 150
-wait_for "back on the checkerboard" "150, 150" pointer
+wait_eq "back on the checkerboard" "150, 150" 4000 pointer
 x=150 y=150
 for step in "Right 1 0" "Right 1 0" "Down 0 1" "Left -1 0" "Up 0 -1" "shift+Right 10 0" "shift+Down 0 10" \
   "shift+Left -10 0" "shift+Up 0 -10"; do
   read -r k dx dy <<<"$step"
   xdotool key "$k"
   x=$((x + dx)) y=$((y + dy))
-  wait_for "$k: the text shows $x, $y" "$(expected "$x" "$y")" probe text Ravlin class:Edit
-  wait_for "$k: the loupe shows $x, $y" "$x, $y" probe text $loupe
-  wait_for "$k: X's pointer at $x, $y" "$x, $y" pointer
+  wait_eq "$k: the text shows $x, $y" "$(expected "$x" "$y")" 4000 probe text Ravlin class:Edit
+  wait_eq "$k: the loupe shows $x, $y" "$x, $y" 4000 probe text $loupe
+  wait_eq "$k: X's pointer at $x, $y" "$x, $y" 4000 pointer
   sleep 0.2
 done
 xdotool mousemove 249 160
-wait_for "left of the red line" "249, 160" probe text $loupe
+wait_eq "left of the red line" "249, 160" 4000 probe text $loupe
 for step in "Right 250 0000FF" "Right 251 808080" "Left 250 0000FF"; do
   read -r k x want <<<"$step"
   xdotool key "$k"
-  wait_for "$k over the red line: the loupe" "$x, 160" probe text $loupe
-  wait_for "$k over the red line to $x" "$want" probe text Ravlin class:Edit
-  wait_for "$k: X's pointer at $x" "$x, 160" pointer
+  wait_eq "$k over the red line: the loupe" "$x, 160" 4000 probe text $loupe
+  wait_eq "$k over the red line to $x" "$want" 4000 probe text Ravlin class:Edit
+  wait_eq "$k: X's pointer at $x" "$x, 160" 4000 pointer
   sleep 0.2
 done
 
 if [ -n "${UTIL_SCREENSHOTS:-}" ]; then
   xdotool mousemove 150 151
-  wait_for "the loupe over the checkerboard" "150, 151" probe text $loupe
+  wait_eq "the loupe over the checkerboard" "150, 151" 4000 probe text $loupe
   sleep 0.3
   screenshot "$UTIL_SCREENSHOTS/ravlin-loupe-screen.png"
 fi
@@ -132,7 +120,7 @@ probe shown $loupe 10000 || fail "F2 showed no loupe again"
 click_in Ravlin "" -14 14
 probe gone $loupe 10000 || fail "the close box left the loupe"
 probe gone Ravlin 10000 || fail "the window did not close"
-wait "$pid" || true
+wait_exit 20000
 echo "ok: the close box takes the loupe"
 
 wine_run reg add "$key\\Options" /v Window /d 1 /f >/dev/null 2>&1  # Exit shows in the expanded window
@@ -141,12 +129,11 @@ read -r l t r b < <(probe rect Ravlin text:Exit)
 xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
 probe gone $loupe 10000 || fail "Exit left the loupe"
 echo "ok: Exit takes the loupe"
-wait "$pid" || true
+wait_exit 20000
 
 start_sampling
-# The program is the child of the shell that started it in the background.
-kill -9 $(ps -o pid= --ppid "$pid") "$pid" 2>/dev/null || true
-wait "$pid" 2>/dev/null || true
+kill -9 "$pid"
+wait_exit 20000 137                     # killed by SIGKILL
 probe gone $loupe 20000 || fail "the killed process left the loupe"
 echo "ok: the end of the process takes the loupe"
 wine_run reg delete "$key" /f >/dev/null 2>&1 || true

@@ -120,8 +120,7 @@ start_ravlin() {
     wine_run reg add "$key\\Options" /v Left /d "$2" /f >/dev/null 2>&1
   fi
   [ $# -ge 3 ] && wine_run reg add "$key\\Options" /v Window /d "$3" /f >/dev/null 2>&1
-  wine_run "$exe" >/dev/null 2>&1 &
-  ravlin=$!
+  run_bg "$exe"
   probe shown Ravlin 20000 || fail "ravlin's window did not open"
 }
 # Closed as its close box would; the process takes seconds more to end, its
@@ -129,7 +128,6 @@ start_ravlin() {
 stop_ravlin() {
   probe post Ravlin 0 0x0010 0 0 || true  # WM_CLOSE
   probe gone Ravlin 10000 || fail "ravlin's window stayed"
-  pid=$ravlin
   wait_exit 20000
 }
 # centred <what> <caption> <area left top right bottom>: the window is centred

@@ -101,8 +101,7 @@ put RegisteredOrganization REG_SZ "Utilities Project QA"
 put Version REG_SZ "Windows 95"
 put VersionNumber REG_SZ "4.00.950"
 
-wine_run "$exe" >/dev/null 2>&1 &
-pid=$!
+run_bg "$exe"
 probe shown ostrel 20000 || fail "the window did not open"
 for i in 0 1 2; do check_eq "${names[$i]} before the click" "" "$(probe text ostrel ${labels[$i]})"; done
 check_eq "button caption" "Get the infos from the system registry !" "$(probe text ostrel $button)"
@@ -140,8 +139,7 @@ k=$ntkey put CurrentMajorVersionNumber REG_DWORD 10
 k=$ntkey put CurrentMinorVersionNumber REG_DWORD 0
 k=$ntkey put CurrentVersion REG_SZ 6.3
 k=$ntkey put UBR REG_DWORD 4602
-wine_run "$exe" >/dev/null 2>&1 &
-pid=$!
+run_bg "$exe"
 probe shown ostrel 20000 || fail "the window did not open again"
 read -r l t r b < <(probe rect ostrel $button)
 xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1

@@ -2,6 +2,7 @@
 // decided without a window.
 #include "appearance.h"
 #include "control.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -9,20 +10,10 @@ using namespace ui;
 
 namespace {
 
-constexpr COLORREF kFace = RGB(16, 16, 16), kText = RGB(255, 255, 255), kHot = RGB(255, 255, 0);
+using namespace testing_support::high_contrast;
 
-COLORREF scheme(int index) {
-    switch (index) {
-    case COLOR_BTNFACE:
-        return kFace;
-    case COLOR_BTNTEXT:
-        return kText;
-    case COLOR_HOTLIGHT:
-        return kHot;
-    default:
-        return RGB(1, 2, 3);
-    }
-}
+// Every other system colour is one no table of the layer holds.
+COLORREF scheme(int index) { return color(index, RGB(1, 2, 3)); }
 
 }  // namespace
 

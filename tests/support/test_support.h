@@ -163,6 +163,32 @@ private:
     std::vector<DWORD> events_;
 };
 
+// ------------------------------------------------------- high contrast ----
+
+// A black high-contrast scheme in colours no normal drawing uses, for the
+// appearance seam's system colours: the face, text, hot-track (links),
+// window and window-text colours, and `otherwise` for every other index.
+namespace high_contrast {
+inline constexpr COLORREF kFace = RGB(16, 16, 16), kText = RGB(255, 255, 255), kHot = RGB(255, 255, 0),
+                          kWindow = RGB(0, 0, 1), kWindowText = RGB(254, 254, 254);
+constexpr COLORREF color(int index, COLORREF otherwise) {
+    switch (index) {
+    case COLOR_BTNFACE:
+        return kFace;
+    case COLOR_BTNTEXT:
+        return kText;
+    case COLOR_HOTLIGHT:
+        return kHot;
+    case COLOR_WINDOW:
+        return kWindow;
+    case COLOR_WINDOWTEXT:
+        return kWindowText;
+    default:
+        return otherwise;
+    }
+}
+}  // namespace high_contrast
+
 // ------------------------------------------------------------------ DPI ----
 
 // The pixels a length in twips makes at a DPI, as the window layer must

@@ -7,12 +7,18 @@ export WINEPREFIX=$UTIL_WINE_DIR/prefix-96 WINEDEBUG=-all WINELOADER=$UTIL_WINE_
 
 wine_run() { "$UTIL_WINE_LOADER" "$@"; }
 probe() { wine_run "$PROBE" "$@" | tr -d '\r'; }
-# Starts a program in the background, its pid in $pid and killed when the
-# script ends, and waits until its window is shown.
-start_program() {  # <exe> <caption>
-  wine_run "$1" >/dev/null 2>&1 &
+# Starts a program in the background with its pid in $pid. The loader is
+# started directly, not through wine_run: $! is then the program's own
+# process (the loader becomes it), not a subshell that would outlive a kill.
+run_bg() {  # <exe> [arguments...]
+  "$UTIL_WINE_LOADER" "$@" >/dev/null 2>&1 &
   pid=$!
-  trap '[ -z "${pid:-}" ] || kill -9 $pid 2>/dev/null || true' EXIT
+}
+# Starts a program, killed when the script ends (unless the script has an
+# exit trap of its own), and waits until its window is shown.
+start_program() {  # <exe> <caption>
+  run_bg "$1"
+  [ -n "$(trap -p EXIT)" ] || trap '[ -z "${pid:-}" ] || kill -9 $pid 2>/dev/null || true' EXIT
   probe shown "$2" 20000 || fail "$1 showed no window \"$2\""
 }
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -69,5 +75,17 @@ click_in() {
   if [ "$dx" -lt 0 ]; then x=$((r + dx)); else x=$((l + dx)); fi
   if [ "$dy" -lt 0 ]; then y=$((b + dy)); else y=$((t + dy)); fi
   xdotool mousemove "$x" "$y" click 1
+}
+# Moves the pointer to the middle of a control whose colour there is not
+# <avoid> (RRGGBB), and prints that colour: for checking that something that
+# follows the pointer no longer does.
+move_over_other_colour() {  # <caption> <control> <avoid>
+  local l t r b x y colour
+  read -r l t r b < <(probe rect "$1" "$2")
+  x=$(((l + r) / 2)) y=$(((t + b) / 2))
+  colour=$(pixel_at $x $y)
+  [ -n "$colour" ] && [ "$colour" != "$3" ] || fail "no colour other than #$3 at $x,$y of $1 $2 ('$colour')"
+  xdotool mousemove $x $y
+  echo "$colour"
 }
 screenshot() { import -window root "$1" 2>/dev/null || true; }

@@ -20,8 +20,7 @@ count_colour() {  # <png> <w>x<h>+<x>+<y> <#RRGGBB>
     awk -v c="$3" 'toupper($3) == c { n += $1 } END { print n + 0 }'
 }
 
-wine_run "$exe" >/dev/null 2>&1 &
-pid=$!
+run_bg "$exe"
 trap '[ -z "$pid" ] || kill -9 $pid 2>/dev/null || true; rm -f "$shot"' EXIT
 probe wait "$caption" 20000 || fail "the window was not created"
 check_eq "window hidden at start (visible enabled topmost)" "0 1 0" "$(probe state "$caption")"

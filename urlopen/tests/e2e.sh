@@ -47,8 +47,7 @@ trap cleanup EXIT
 # The first program named is the one winebrowser starts: a Unix path.
 wine_run reg add "$key" /v Browsers /d "$browser" /f >/dev/null 2>&1 || fail "could not set the browser"
 
-wine_run "$exe" >/dev/null 2>&1 &
-pid=$!
+run_bg "$exe"
 probe shown "$caption" 20000 || fail "the window did not open"
 wait_eq "link text" "$address" 5000 probe text "$caption" $link
 
