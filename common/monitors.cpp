@@ -36,22 +36,6 @@ RECT centredIn(const RECT& window, const RECT& area) {
     return RECT{left, top, left + w, top + h};
 }
 
-bool usable(const RECT& window, std::span<const WorkArea> areas, int grab) {
-    const long needX = std::min<long>(grab, window.right - window.left);
-    const long needY = std::min<long>(grab, window.bottom - window.top);
-    return std::any_of(areas.begin(), areas.end(), [&](const WorkArea& a) {
-        const long sharedX = std::min(window.right, a.rect.right) - std::max(window.left, a.rect.left);
-        const long sharedY = std::min(window.bottom, a.rect.bottom) - std::max(window.top, a.rect.top);
-        return sharedX > 0 && sharedY > 0 && sharedX >= needX && sharedY >= needY;
-    });
-}
-
-RECT usablePlace(const RECT& window, std::span<const WorkArea> areas, int grab) {
-    if (areas.empty() || usable(window, areas, grab)) return window;
-    const auto primary = std::find_if(areas.begin(), areas.end(), [](const WorkArea& a) { return a.primary; });
-    return centredIn(window, (primary != areas.end() ? *primary : areas.front()).rect);
-}
-
 bool captionShown(const RECT& window, int caption, std::span<const WorkArea> areas) {
     const RECT bar{window.left, window.top, window.right, window.top + std::max(caption, 1)};
     if (bar.right <= bar.left) return true;

@@ -22,15 +22,6 @@ std::vector<WorkArea> workAreas();
 // the area keeps its top left corner, caption included, inside it.
 RECT centredIn(const RECT& window, const RECT& area);
 
-// Whether a window can be found and grabbed there: it shares at least `grab`
-// pixels each way (or its whole width or height, where smaller) with one
-// work area. A place partly off the screen is still usable.
-bool usable(const RECT& window, std::span<const WorkArea> areas, int grab);
-
-// The window's rectangle where it is usable; otherwise the same size centred
-// on the primary monitor's work area (the first area when none is marked).
-RECT usablePlace(const RECT& window, std::span<const WorkArea> areas, int grab);
-
 // Whether the window's caption bar (its whole width, `caption` pixels down
 // from its top) lies wholly on the work areas, be it on one or across two.
 bool captionShown(const RECT& window, int caption, std::span<const WorkArea> areas);

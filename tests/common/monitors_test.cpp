@@ -25,7 +25,6 @@ const std::vector<WorkArea> kTwo = {
     {.rect = {0, 0, 1366, 728}, .primary = true},
     {.rect = {-1920, -312, 0, 1048}, .primary = false},
 };
-constexpr int kGrab = 20;
 
 TEST(MonitorPlaces, CentredKeepsTheSizeAndTheTopLeftOfAWindowTooLarge) {
     const struct {
@@ -77,50 +76,14 @@ TEST(MonitorPlaces, ARestoredWindowKeepsItsWholeCaptionBarOnTheWorkAreas) {
         << "with no monitor known, nothing moves";
 }
 
-TEST(MonitorPlaces, AStoredPlaceIsKeptWhileEnoughOfItLiesOnSomeMonitor) {
-    const struct {
-        const char* what;
-        RECT window;
-        bool usable;
-    } rows[] = {
-        {"whole on the main monitor", {100, 100, 300, 148}, true},
-        {"whole on the second monitor, negative coordinates", {-1500, -300, -1300, -252}, true},
-        {"across both monitors", {-100, 100, 100, 148}, true},
-        {"partly off the right edge, a grab's width left", {1346, 100, 1546, 148}, true},
-        {"partly above the top, a grab's height left", {100, -28, 300, 20}, true},
-        {"partly off the right edge, less than a grab left", {1350, 100, 1550, 148}, false},
-        {"below the main monitor's work area, on its taskbar", {100, 730, 300, 778}, false},
-        {"where a third monitor was, right of the main one", {1500, 100, 1700, 148}, false},
-        {"beyond the second monitor, far left", {-30000, 100, -29800, 148}, false},
-        {"above both", {100, -2000, 300, -1952}, false},
-        {"in the gap below the second monitor's left part", {-1900, 1100, -1700, 1148}, false},
-        {"a tiny window wholly on the screen", {10, 10, 15, 15}, true},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.what << " " << row.window);
-        EXPECT_EQ(monitors::usable(row.window, kTwo, kGrab), row.usable);
-        const RECT place = monitors::usablePlace(row.window, kTwo, kGrab);
-        if (row.usable) {
-            EXPECT_EQ(place, row.window);
-        } else {
-            // Centred on the main monitor, whole, at its own size.
-            EXPECT_EQ(place, monitors::centredIn(row.window, kTwo[0].rect));
-            EXPECT_GE(place.left, 0);
-            EXPECT_GE(place.top, 0);
-            EXPECT_LE(place.right, 1366);
-            EXPECT_LE(place.bottom, 728);
-        }
-    }
-}
-
 TEST(MonitorPlaces, TheMainMonitorIsTheMarkedOneNotTheFirst) {
     const std::vector<WorkArea> secondFirst = {kTwo[1], kTwo[0]};
     const RECT lost{5000, 5000, 5200, 5048};
-    EXPECT_EQ(monitors::usablePlace(lost, secondFirst, kGrab), monitors::centredIn(lost, kTwo[0].rect));
-    // Nothing marked: the first one; no monitors at all: left where it is.
+    constexpr int kCaption = 30;
+    EXPECT_EQ(monitors::placeWithCaptionShown(lost, kCaption, secondFirst), monitors::centredIn(lost, kTwo[0].rect));
+    // Nothing marked: the first one.
     const std::vector<WorkArea> unmarked = {{.rect = {-1920, -312, 0, 1048}}, {.rect = {0, 0, 1366, 728}}};
-    EXPECT_EQ(monitors::usablePlace(lost, unmarked, kGrab), monitors::centredIn(lost, unmarked[0].rect));
-    EXPECT_EQ(monitors::usablePlace(lost, {}, kGrab), lost);
+    EXPECT_EQ(monitors::placeWithCaptionShown(lost, kCaption, unmarked), monitors::centredIn(lost, unmarked[0].rect));
 }
 
 // The desktop Wine gives the tests: the same rules against the real monitors.
