@@ -2,24 +2,35 @@
 
 #include "control.h"
 #include "form.h"
+#include "late_bound.h"
 
 #include <oleacc.h>
 
 // The interface ids come from the headers' own declarations: oleacc's
 // import library offers IID_IAccessible as a function, not as data.
+//
+// oleacc and oleaut32 are bound when a screen reader first asks for an
+// object: a program nobody reads aloud never loads them.
 
 namespace ui {
 
 namespace {
 
 BSTR toBstr(const std::string& s) {
+    static const auto allocString =
+        util::lateBound<decltype(&::SysAllocStringLen)>("oleaut32.dll", "SysAllocStringLen");
+    if (!allocString) return nullptr;
     const int n = MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    BSTR b = SysAllocStringLen(nullptr, static_cast<UINT>(n));
+    BSTR b = allocString(nullptr, static_cast<UINT>(n));
     if (b && n > 0) MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), b, n);
     return b;
 }
 
 bool isSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
+
+// VariantInit's whole work, done here: an out-parameter starts empty
+// whatever it held.
+void emptyVariant(VARIANT* v) { v->vt = VT_EMPTY; }
 
 // The control's own object. It outlives its control only as long as a
 // client holds it; from then on every call says the object is gone.
@@ -28,7 +39,10 @@ public:
     explicit AccessibleControl(Control& c) : control_(&c) {
         // The system's object for the same window: where it is, its parent,
         // what lies around it.
-        CreateStdAccessibleObject(c.hwnd(), OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&standard_));
+        static const auto createStandard =
+            util::lateBound<decltype(&::CreateStdAccessibleObject)>("oleacc.dll", "CreateStdAccessibleObject");
+        if (createStandard)
+            createStandard(c.hwnd(), OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&standard_));
     }
     AccessibleControl(const AccessibleControl&) = delete;
     AccessibleControl& operator=(const AccessibleControl&) = delete;
@@ -114,7 +128,7 @@ public:
     }
     STDMETHODIMP get_accFocus(VARIANT* focus) override {
         if (!focus) return E_POINTER;
-        VariantInit(focus);
+        emptyVariant(focus);
         if (!control_) return CO_E_OBJNOTCONNECTED;
         if (GetFocus() == control_->hwnd()) {
             focus->vt = VT_I4;
@@ -124,7 +138,7 @@ public:
     }
     STDMETHODIMP get_accSelection(VARIANT* selection) override {
         if (!selection) return E_POINTER;
-        VariantInit(selection);
+        emptyVariant(selection);
         return control_ ? S_OK : CO_E_OBJNOTCONNECTED;
     }
     STDMETHODIMP get_accChildCount(long* count) override {
@@ -175,12 +189,12 @@ public:
     }
     STDMETHODIMP accNavigate(long dir, VARIANT start, VARIANT* end) override {
         if (!end) return E_POINTER;
-        VariantInit(end);
+        emptyVariant(end);
         return standard_ ? standard_->accNavigate(dir, start, end) : CO_E_OBJNOTCONNECTED;
     }
     STDMETHODIMP accHitTest(long x, long y, VARIANT* child) override {
         if (!child) return E_POINTER;
-        VariantInit(child);
+        emptyVariant(child);
         if (!control_) return CO_E_OBJNOTCONNECTED;
         RECT r{};
         GetWindowRect(control_->hwnd(), &r);
@@ -205,7 +219,7 @@ private:
     template <class F>
     HRESULT number(const VARIANT& child, VARIANT* out, F read) {
         if (!out) return E_POINTER;
-        VariantInit(out);
+        emptyVariant(out);
         if (!control_) return CO_E_OBJNOTCONNECTED;
         if (!isSelf(child)) return E_INVALIDARG;
         out->vt = VT_I4;
@@ -303,8 +317,10 @@ LRESULT answerGetObject(Control& c, WPARAM wp, LPARAM lp) {
     // have started yet; once started, it stays for the program's life.
     static const bool comReady = SUCCEEDED(CoInitialize(nullptr));
     (void)comReady;
+    static const auto fromObject = util::lateBound<decltype(&::LresultFromObject)>("oleacc.dll", "LresultFromObject");
+    if (!fromObject) return 0;
     if (!c.accessible_) c.accessible_ = static_cast<IAccessible*>(new AccessibleControl(c));
-    return LresultFromObject(__uuidof(IAccessible), wp, c.accessible_);
+    return fromObject(__uuidof(IAccessible), wp, c.accessible_);
 }
 
 void releaseAccessible(IUnknown*& object) {

@@ -5,6 +5,7 @@
 #include "checks.h"
 #include "form.h"
 #include "handler_failures.h"
+#include "late_bound.h"
 #include "window_classes.h"
 
 #include <commctrl.h>
@@ -460,9 +461,13 @@ void Control::updateTooltip() {
         return;
     }
     if (!tooltip_) {
+        // comctl32 is bound when the first tooltip is made: a program that
+        // never cuts a label short never loads it.
         static const bool registered = [] {
+            const auto init =
+                util::lateBound<decltype(&::InitCommonControlsEx)>("comctl32.dll", "InitCommonControlsEx");
             INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
-            return InitCommonControlsEx(&icc) != FALSE;
+            return init && init(&icc) != FALSE;
         }();
         (void)registered;
         tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,

@@ -1,6 +1,7 @@
 // Calls into system DLLs that a program needs only now and then (the shell,
-// the colour dialog, sounds, the COM allocator) are looked up at their first
-// use: starting the program then loads none of those DLLs, nor theirs.
+// the colour dialog, sounds, the COM allocator, what a screen reader reads,
+// tooltips, the version lookup) are looked up at their first use: starting
+// the program then loads none of those DLLs, nor theirs.
 #pragma once
 
 #include "win.h"

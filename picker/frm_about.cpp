@@ -1,6 +1,7 @@
 #include "frm_about.h"
 
 #include "effects.h"
+#include "late_bound.h"
 #include "module_path.h"
 #include "mouse_hook.h"
 #include "resource.h"
@@ -71,14 +72,22 @@ std::string versionText(const VersionNumbers& v) {
 }
 
 std::optional<VersionNumbers> fileVersion(const std::wstring& path) {
+    // version.dll is bound at the first look, in the About window: the
+    // program's start does without it.
+    static const auto infoSize =
+        util::lateBound<decltype(&::GetFileVersionInfoSizeW)>("version.dll", "GetFileVersionInfoSizeW");
+    static const auto readInfo =
+        util::lateBound<decltype(&::GetFileVersionInfoW)>("version.dll", "GetFileVersionInfoW");
+    static const auto query = util::lateBound<decltype(&::VerQueryValueW)>("version.dll", "VerQueryValueW");
+    if (!infoSize || !readInfo || !query) return std::nullopt;
     DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+    const DWORD size = infoSize(path.c_str(), &ignored);
     if (size == 0) return std::nullopt;
     std::vector<BYTE> block(size);
-    if (!GetFileVersionInfoW(path.c_str(), 0, size, block.data())) return std::nullopt;
+    if (!readInfo(path.c_str(), 0, size, block.data())) return std::nullopt;
     void* fixed = nullptr;
     UINT length = 0;
-    if (!VerQueryValueW(block.data(), L"\\", &fixed, &length) || !fixed || length < sizeof(VS_FIXEDFILEINFO))
+    if (!query(block.data(), L"\\", &fixed, &length) || !fixed || length < sizeof(VS_FIXEDFILEINFO))
         return std::nullopt;
     const auto* info = static_cast<const VS_FIXEDFILEINFO*>(fixed);
     if (info->dwSignature != 0xFEEF04BD) return std::nullopt;

@@ -1,9 +1,11 @@
 #!/bin/bash
 # Measures what ravlin's sampling costs against the bare sample calls, both in
-# the same run on the same display, with its loupe hidden and shown, and its
-# start against a bare program's, and prints one table of ratios. Installs
-# what is missing and builds what it needs; starts a display and a Wine prefix
-# of its own (build/bench-wine). Not a test: it checks no figure.
+# the same run on the same display, with its loupe hidden and shown, against a
+# bare window that samples and updates a text box and a swatch the plain way
+# (what is the system's in ravlin's tick), and its start against a bare
+# program's, and prints one table of ratios. Installs what is missing and
+# builds what it needs; starts a display and a Wine prefix of its own
+# (build/bench-wine). Not a test: it checks no figure.
 #
 # CPU is counted over ravlin's process, the prefix's wineserver and the X
 # server, each window minus an idle window of the same length. The machine may
@@ -136,6 +138,9 @@ started+=($!)
 "$loader" "$tool" ticker </dev/null >/dev/null 2>&1 &
 ticker=$!
 started+=("$ticker")
+"$loader" "$tool" texttick </dev/null >/dev/null 2>&1 &
+texttick=$!
+started+=("$texttick")
 still_x=512 y=150 still_text=802000  # the colour of that column, as ravlin writes it
 xdotool mousemove $still_x $y
 # A notation chosen once, as in any copy in use: the tick reads it back.
@@ -206,7 +211,7 @@ done
 sleep 2
 server=$(server_pid) || { echo "no wineserver for $WINEPREFIX" >&2; exit 1; }
 xvfb=$(cat "$wdir/xvfb.pid")
-counted+=("$ticker" "$server" "$xvfb")
+counted+=("$ticker" "$texttick" "$server" "$xvfb")
 
 coproc FLOOR { exec "$loader" "$tool" floor 2>/dev/null; }
 floor_pid=$FLOOR_PID
@@ -264,15 +269,18 @@ one_slice() {
   toggle F9
   add "sample_$1" "$(window "$slice" "${counted[@]}")"
   toggle F9
+  toggle F11
+  add "text_$1" "$(window "$slice" "${counted[@]}")"
+  toggle F11
 }
 # The windows of one slice, and the seconds the switches between them may
 # take, the keyboard's moves from one build to the other among them.
-nwin=$((2 + 2 * ${#builds[@]}))
+nwin=$((3 + 2 * ${#builds[@]}))
 switch_s=$((6 * ${#builds[@]}))
 
 results=()
 for i in $(seq "$reps"); do
-  echo "Repetition $i of $reps: $slices slices each of idle, ravlin (${builds[*]}) without and with its loupe, and sample-only, pointer still and moving; the floor"
+  echo "Repetition $i of $reps: $slices slices each of idle, ravlin (${builds[*]}) without and with its loupe, sample-only and text-box-and-swatch, pointer still and moving; the floor"
   cpu=() wall=()
   xdotool mousemove $still_x $y
   sleep 1
@@ -304,6 +312,7 @@ for i in $(seq "$reps"); do
   for b in "${builds[@]}"; do
     for k in "still_$b" "moving_$b" "loupe_still_$b" "loupe_moving_$b"; do row+=" ${cpu[$k]} ${wall[$k]}"; done
   done
+  for k in text_still text_moving; do row+=" ${cpu[$k]} ${wall[$k]}"; done
   results+=("$row")
 done
 
@@ -349,7 +358,7 @@ def per_tick(busy, *idle):
     rate = sum(c for c, _ in idle) / sum(w for _, w in idle)
     return (bc - rate * bw) / (bw / 1e8)
 
-floor, sample_still, sample_moving = [], [], []
+floor, sample_still, sample_moving, text_still, text_moving = [], [], [], [], []
 still, moving = {n: [] for n in names}, {n: [] for n in names}
 loupe_still, loupe_moving = {n: [] for n in names}, {n: [] for n in names}
 for r in rows:
@@ -365,6 +374,9 @@ for r in rows:
         moving[n].append(per_tick(o_m, i_m))
         loupe_still[n].append(per_tick(l_s, i_s))
         loupe_moving[n].append(per_tick(l_m, i_m))
+    x_s, x_m = pairs[6 + 4 * len(names):8 + 4 * len(names)]
+    text_still.append(per_tick(x_s, i_s))
+    text_moving.append(per_tick(x_m, i_m))
 
 def span(xs, fmt, unit=""):
     return f"{fmt(statistics.median(xs))}{unit} [{fmt(min(xs))}–{fmt(max(xs))}]"
@@ -402,6 +414,9 @@ row("floor: the bare sample calls in a loop", span(floor, ms, " ms"), "1", "")
 for name, xs in (("sample-only tick of a bare window, pointer still", sample_still),
                  ("sample-only tick of a bare window, pointer moving", sample_moving)):
     row(name, span(xs, ms, " ms"), ratios(xs, floor), "1")
+for name, xs, base in (("text-box-and-swatch tick of a bare window, pointer still", text_still, sample_still),
+                       ("text-box-and-swatch tick of a bare window, pointer moving", text_moving, sample_moving)):
+    row(name, span(xs, ms, " ms"), ratios(xs, floor), ratios(xs, base))
 for name, xs, base in (("ravlin, pointer still (colour unchanged)", still, sample_still),
                        ("ravlin, pointer moving (new colour every tick)", moving, sample_moving)):
     row(name, [span(xs[n], ms, " ms") for n in names], [ratios(xs[n], floor) for n in names],
@@ -410,6 +425,10 @@ for name, xs, base in (("ravlin, loupe shown, pointer still", loupe_still, sampl
                        ("ravlin, loupe shown, pointer moving", loupe_moving, sample_moving)):
     row(name, [span(xs[n], ms, " ms") for n in names], [ratios(xs[n], floor) for n in names],
         [ratios(xs[n], base) for n in names])
+# Ravlin's own share of the tick: what it costs beyond a bare window's plain
+# update of the same text box and swatch, in the same repetition.
+row("ravlin, pointer moving; ratio ÷ the bare window's text-box-and-swatch tick, pointer moving",
+    ["" for n in names], ["" for n in names], [ratios(moving[n], text_moving) for n in names])
 # What showing the loupe adds, in the same repetition's sample-only ticks.
 for name, with_loupe, without, base in (
         ("the loupe's own share, pointer still", loupe_still, still, sample_still),

@@ -11,6 +11,13 @@
 //                                   switched on and off by F9 pressed anywhere
 //                                   (real X input reaches it without moving the
 //                                   focus away from the window under test)
+//   benchtool texttick              a window with a text box and a swatch
+//                                   whose 100 ms timer samples and, for a new
+//                                   colour, paints the swatch at once and
+//                                   writes the colour's hex value into the
+//                                   text box, selected: what any picker's
+//                                   tick must do, done the plain way;
+//                                   switched by F11 pressed anywhere
 //   benchtool watch <caption> [ms]  says "ready", then prints the wall-clock
 //                                   time (Unix seconds) at which a visible
 //                                   window with the caption first shows
@@ -105,6 +112,55 @@ LRESULT CALLBACK tickerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_TIMER:
         g_sink = sampleOnce();
         return 0;
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+    default:
+        return DefWindowProcA(w, msg, wp, lp);
+    }
+}
+
+// The text tick's window: a text box that shows its selection without the
+// focus (the keyboard stays with the window under test) and a swatch beside
+// it, each filled from its colour on every new one.
+LRESULT CALLBACK textTickProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    static bool on = false;
+    static HWND text = nullptr, swatch = nullptr;
+    static COLORREF shown = CLR_INVALID;
+    switch (msg) {
+    case WM_CREATE: {
+        const HINSTANCE instance = GetModuleHandleA(nullptr);
+        text = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | ES_NOHIDESEL, 0,
+                               0, 120, 24, w, nullptr, instance, nullptr);
+        swatch = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 124, 0, 24, 24, w, nullptr,
+                                 instance, nullptr);
+        SendMessageA(text, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+        RegisterHotKey(w, kHotKey, 0, VK_F11);
+        return 0;
+    }
+    case WM_HOTKEY:
+        on = !on;
+        if (on)
+            SetTimer(w, kTimer, 100, nullptr);
+        else
+            KillTimer(w, kTimer);
+        return 0;
+    case WM_TIMER: {
+        const COLORREF c = sampleOnce();
+        if (c == CLR_INVALID || c == shown) return 0;
+        shown = c;
+        if (HDC dc = GetDC(swatch)) {
+            RECT rc{};
+            GetClientRect(swatch, &rc);
+            const util::UniqueBrush b(CreateSolidBrush(c));
+            FillRect(dc, &rc, b.get());
+            ReleaseDC(swatch, dc);
+        }
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
+        SetWindowTextA(text, hex);
+        SendMessageA(text, EM_SETSEL, 0, -1);
+        return 0;
+    }
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
     default:
@@ -209,13 +265,15 @@ int main(int argc, char** argv) {
                           std::atoi(argv[4]), std::atoi(argv[5]));
     if (argc >= 2 && !std::strcmp(argv[1], "ticker"))
         return windowLoop("BenchTicker", "BenchTicker", tickerProc, 0, 740, 40, 20);
+    if (argc >= 2 && !std::strcmp(argv[1], "texttick"))
+        return windowLoop("BenchTextTick", "BenchTextTick", textTickProc, 60, 700, 150, 26);
     if (argc >= 3 && !std::strcmp(argv[1], "watch"))
         return watch(argv[2], argc > 3 ? static_cast<DWORD>(std::atol(argv[3])) : 20000);
     if (argc >= 4 && !std::strcmp(argv[1], "front"))
         return front(argv[2], argv[3], argc > 4 ? static_cast<DWORD>(std::atol(argv[4])) : 10000);
     if (argc >= 4 && !std::strcmp(argv[1], "close")) return closeWindow(argv[2], argv[3]);
     std::fprintf(stderr,
-                 "usage: benchtool floor | gradient x y w h | ticker | watch <caption> [ms]\n"
+                 "usage: benchtool floor | gradient x y w h | ticker | texttick | watch <caption> [ms]\n"
                  "       | front <caption> <image> [ms] | close <caption> <image>\n");
     return 2;
 }
