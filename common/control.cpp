@@ -25,9 +25,7 @@ int shiftState() {
     return s;
 }
 
-bool isOwnClass(Kind k) {
-    return k == Kind::Label || k == Kind::PictureBox || k == Kind::ImageBox;
-}
+bool isOwnClass(Kind k) { return k == Kind::Label || k == Kind::PictureBox || k == Kind::ImageBox; }
 
 SIZE iconSize(HICON icon) {
     SIZE s{0, 0};
@@ -43,13 +41,11 @@ SIZE iconSize(HICON icon) {
     return s;
 }
 
-
 }  // namespace
 
 // ---------------------------------------------------------------- colours ----
 
-DrawColors ownControlColors(Kind kind, bool link, COLORREF fore, COLORREF back, COLORREF formBack,
-                            bool highContrast) {
+DrawColors ownControlColors(Kind kind, bool link, COLORREF fore, COLORREF back, COLORREF formBack, bool highContrast) {
     using appearance::sysColor;
     if (highContrast) {
         const COLORREF face = sysColor(COLOR_BTNFACE);
@@ -133,11 +129,11 @@ void Control::create(bool startsGroup) {
     if (spec_.wideCaption && !isOwnClass(spec_.kind)) {
         // The class names are plain ASCII.
         const std::wstring wideClass(cls, cls + std::char_traits<char>::length(cls));
-        hwnd_ = check(CreateWindowExW(ex, wideClass.c_str(), spec_.wideCaption, style, form_.pixels(spec_.left),
-                                      form_.pixels(spec_.top), form_.pixels(spec_.width), form_.pixels(spec_.height),
-                                      form_.hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec_.id)),
-                                      instance(), this),
-                      "CreateWindowExW", "the control", spec_.caption);
+        hwnd_ = check(
+            CreateWindowExW(ex, wideClass.c_str(), spec_.wideCaption, style, form_.pixels(spec_.left),
+                            form_.pixels(spec_.top), form_.pixels(spec_.width), form_.pixels(spec_.height),
+                            form_.hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec_.id)), instance(), this),
+            "CreateWindowExW", "the control", spec_.caption);
     } else {
         hwnd_ = check(CreateWindowExA(ex, cls, spec_.caption, style, form_.pixels(spec_.left), form_.pixels(spec_.top),
                                       form_.pixels(spec_.width), form_.pixels(spec_.height), form_.hwnd(),
@@ -168,13 +164,13 @@ void Control::create(bool startsGroup) {
 void Control::loadImages() {
     const int dpi = form_.dpi();
     if (spec_.iconResource)
-        setIcon(static_cast<HICON>(form_.image(spec_.iconResource, IMAGE_ICON, metricAt(SM_CXICON, dpi),
-                                               metricAt(SM_CYICON, dpi))));
+        setIcon(static_cast<HICON>(
+            form_.image(spec_.iconResource, IMAGE_ICON, metricAt(SM_CXICON, dpi), metricAt(SM_CYICON, dpi))));
     // The system scales the hot spot with the picture, so it stays where
     // the drawing puts it.
     if (spec_.cursorResource)
-        cursor_ = static_cast<HCURSOR>(form_.image(spec_.cursorResource, IMAGE_CURSOR,
-                                                   metricAt(SM_CXCURSOR, dpi), metricAt(SM_CYCURSOR, dpi)));
+        cursor_ = static_cast<HCURSOR>(
+            form_.image(spec_.cursorResource, IMAGE_CURSOR, metricAt(SM_CXCURSOR, dpi), metricAt(SM_CYCURSOR, dpi)));
 }
 
 void Control::layOut() {
@@ -285,8 +281,8 @@ void Control::setValue(bool on) {
         return;
     }
     for (auto& other : form_.controls_)
-        if (other.get() != this && other->spec_.kind == Kind::OptionButton &&
-            other->spec_.group == spec_.group && other->selected_)
+        if (other.get() != this && other->spec_.kind == Kind::OptionButton && other->spec_.group == spec_.group &&
+            other->selected_)
             mark(*other, false);
     mark(*this, true);
     if (onClick) onClick();
@@ -471,8 +467,8 @@ void Control::updateTooltip() {
         }();
         (void)registered;
         tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form_.hwnd(),
-                                   nullptr, instance(), nullptr);
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form_.hwnd(), nullptr,
+                                   instance(), nullptr);
         if (!tooltip_) return;
     }
     tool.lpszText = whole.data();
@@ -593,7 +589,6 @@ LRESULT Control::handleOwn(UINT msg, WPARAM wp, LPARAM lp) {
     }
     return DefWindowProcA(hwnd_, msg, wp, lp);
 }
-
 
 LRESULT Control::handleNative(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {

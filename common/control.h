@@ -53,10 +53,10 @@ struct ControlSpec {
     bool defaultButton = false;
     bool cancelButton = false;
     bool enabled = true;
-    bool value = false;   // check box ticked / option button selected
-    int group = 0;        // option buttons with the same group exclude each other
-    int maxLength = 0;    // text boxes; 0: no limit
-    bool tabStop = true;  // focusable kinds only
+    bool value = false;      // check box ticked / option button selected
+    int group = 0;           // option buttons with the same group exclude each other
+    int maxLength = 0;       // text boxes; 0: no limit
+    bool tabStop = true;     // focusable kinds only
     int iconResource = 0;    // images and pictures, drawn at the form's DPI
     int cursorResource = 0;  // labels, pictures, images: the pointer over them, at the form's DPI
     // What a screen reader calls the control where its caption is none or
@@ -67,10 +67,9 @@ struct ControlSpec {
     int focusCueFor = 0;
 };
 
-
 struct MouseEvent {
-    int button = 0;  // 1 left, 2 right, 4 middle
-    int shift = 0;   // 1 shift, 2 ctrl, 4 alt
+    int button = 0;       // 1 left, 2 right, 4 middle
+    int shift = 0;        // 1 shift, 2 ctrl, 4 alt
     double x = 0, y = 0;  // twips inside the control
     LPARAM raw = 0;       // the message's own lParam
 };
@@ -87,8 +86,7 @@ class Form;
 struct DrawColors {
     COLORREF text, back;
 };
-DrawColors ownControlColors(Kind kind, bool link, COLORREF fore, COLORREF back, COLORREF formBack,
-                            bool highContrast);
+DrawColors ownControlColors(Kind kind, bool link, COLORREF fore, COLORREF back, COLORREF formBack, bool highContrast);
 // The same for a form's background, and for its lines and shapes.
 COLORREF formBackColor(COLORREF back, bool highContrast);
 COLORREF lineColor(COLORREF color, bool highContrast);

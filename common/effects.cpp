@@ -18,7 +18,8 @@ Table real() {
     };
     t.shellExecute = [](HWND w, LPCSTR verb, LPCSTR file, LPCSTR params, LPCSTR dir, INT show) -> HINSTANCE {
         static const auto call = UTIL_LATE("shell32.dll", ShellExecuteA);
-        return call ? call(w, verb, file, params, dir, show) : reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(SE_ERR_DLLNOTFOUND));
+        return call ? call(w, verb, file, params, dir, show)
+                    : reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(SE_ERR_DLLNOTFOUND));
     };
     t.notifyIcon = [](DWORD message, NOTIFYICONDATAA* data) -> BOOL {
         static const auto call = UTIL_LATE("shell32.dll", Shell_NotifyIconA);

@@ -19,8 +19,8 @@ struct Table {
     std::function<BOOL(HMENU, UINT, int, int, HWND, LPTPMPARAMS)> trackPopupMenuEx;
     // Takes the keyboard from whichever program has it.
     std::function<BOOL(HWND)> setForegroundWindow;
-    std::function<BOOL(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID,
-                       LPCSTR, LPSTARTUPINFOA, LPPROCESS_INFORMATION)>
+    std::function<BOOL(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID, LPCSTR,
+                       LPSTARTUPINFOA, LPPROCESS_INFORMATION)>
         createProcess;
     std::function<void(UINT)> exitProcess;
     std::function<BOOL(LPCSTR, UINT)> playSound;

@@ -36,7 +36,6 @@ bool canFocus(const Control& c) {
     }
 }
 
-
 }  // namespace
 
 Form::Form(FormSpec spec) : spec_(spec) {}
@@ -54,15 +53,13 @@ HFONT Form::fontFor(const FontSpec& f) {
     // The size enters the key by its exact bits: formatting a double would
     // bring MinGW's whole printf family into every program.
     const std::string key = std::string(face ? face : "") + '|' +
-                            std::to_string(std::bit_cast<std::uint64_t>(f.points)) + '|' +
-                            (f.bold ? 'b' : '-') + (f.italic ? 'i' : '-') + (f.underline ? 'u' : '-') +
-                            std::to_string(f.charset);
+                            std::to_string(std::bit_cast<std::uint64_t>(f.points)) + '|' + (f.bold ? 'b' : '-') +
+                            (f.italic ? 'i' : '-') + (f.underline ? 'u' : '-') + std::to_string(f.charset);
     for (auto& cached : fonts_)
         if (cached.dpi == dpi() && cached.key == key) return cached.font.get();
     const int height = -static_cast<int>(std::lround(f.points * dpi() / 72.0));
-    HFONT h = CreateFontA(height, 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, f.italic, f.underline, FALSE,
-                          f.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                          DEFAULT_PITCH | FF_DONTCARE, face);
+    HFONT h = CreateFontA(height, 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, f.italic, f.underline, FALSE, f.charset,
+                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
     if (!h) {
         // Text in the system's font is still text; the next layout tries again.
         fellBack("CreateFontA", "the font", face ? face : "", "the system's GUI font is used instead");
@@ -133,8 +130,8 @@ void Form::create(std::span<const ControlSpec> controls, HWND owner) {
         x = toPixelsX(spec_.left);
         y = toPixelsY(spec_.top);
     }
-    hwnd_ = check(CreateWindowExA(ex, kFormClass, spec_.caption, style, x, y, r.right - r.left, r.bottom - r.top,
-                                  owner, menu, instance(), this),
+    hwnd_ = check(CreateWindowExA(ex, kFormClass, spec_.caption, style, x, y, r.right - r.left, r.bottom - r.top, owner,
+                                  menu, instance(), this),
                   "CreateWindowExA", "the window", spec_.caption);
     menuOwner.release();
     dpiState_.created();
@@ -147,8 +144,8 @@ void Form::create(std::span<const ControlSpec> controls, HWND owner) {
                      [](const ControlSpec* a, const ControlSpec* b) { return a->tabIndex < b->tabIndex; });
     const ControlSpec* previous = nullptr;
     for (const ControlSpec* c : order) {
-        const bool continuesGroup = previous && c->kind == Kind::OptionButton &&
-                                    previous->kind == Kind::OptionButton && previous->group == c->group;
+        const bool continuesGroup = previous && c->kind == Kind::OptionButton && previous->kind == Kind::OptionButton &&
+                                    previous->group == c->group;
         controls_.push_back(std::make_unique<Control>(*this, *c));
         controls_.back()->create(!continuesGroup);
         previous = c;
@@ -229,8 +226,7 @@ double Form::heightTwips() const {
 }
 
 void Form::setLeftTwips(double v) {
-    SetWindowPos(hwnd_, nullptr, toPixelsX(v), windowRect(hwnd_).top, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd_, nullptr, toPixelsX(v), windowRect(hwnd_).top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 void Form::setTopTwips(double v) {
     SetWindowPos(hwnd_, nullptr, windowRect(hwnd_).left, toPixelsY(v), 0, 0,
@@ -355,8 +351,8 @@ void Form::unload() {
 void Form::paintShapes(HDC dc) {
     const bool highContrast = appearance::highContrast();
     for (const Shape& s : shapes_) {
-        util::UniquePen pen(CreatePen(s.insideSolid ? PS_INSIDEFRAME : PS_SOLID, s.widthPixels,
-                                      lineColor(s.color, highContrast)));
+        util::UniquePen pen(
+            CreatePen(s.insideSolid ? PS_INSIDEFRAME : PS_SOLID, s.widthPixels, lineColor(s.color, highContrast)));
         util::SelectObjectScope selPen(dc, pen.get());
         if (s.rectangle) {
             util::SelectObjectScope selBrush(dc, GetStockObject(NULL_BRUSH));
@@ -482,8 +478,7 @@ LRESULT Form::handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case DM_GETDEFID:
         for (auto& c : controls_)
-            if (c->spec_.defaultButton && c->enabled())
-                return MAKELRESULT(c->id(), DC_HASDEFID);
+            if (c->spec_.defaultButton && c->enabled()) return MAKELRESULT(c->id(), DC_HASDEFID);
         return 0;
     case WM_TIMER:
         for (auto& t : timers_)

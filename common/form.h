@@ -5,8 +5,8 @@
 #include "control.h"
 #include "handles.h"
 #include "timer.h"
-#include "window_dpi.h"
 #include "win.h"
+#include "window_dpi.h"
 
 #include <memory>
 #include <optional>
@@ -35,11 +35,10 @@ struct FormSpec {
     FontSpec font{"MS Sans Serif", 8.25};
 };
 
-
 // ----------------------------------------------------------------- form ----
 
 struct Shape {
-    bool rectangle = false;  // else a line
+    bool rectangle = false;              // else a line
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // twips; rectangles: left, top, width, height
     COLORREF color = 0;
     int widthPixels = 1;
@@ -207,6 +206,5 @@ private:
     bool selectingByArrow_ = false;
     HWND centreOn_ = nullptr;
 };
-
 
 }  // namespace ui

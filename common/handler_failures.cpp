@@ -23,8 +23,7 @@ const char* currentWhat() noexcept {
         std::rethrow_exception(current);
     } catch (const std::exception& e) {
         return e.what();
-    } catch (...) {
-    }
+    } catch (...) {}
     return "an exception that is no std::exception";
 }
 
@@ -32,8 +31,7 @@ void tellUser(HWND owner, const std::string& text, UINT icon) {
     g_boxOpen = true;
     try {
         effects::current().messageBox(owner, text.c_str(), g_title, MB_OK | icon);
-    } catch (...) {
-    }
+    } catch (...) {}
     g_boxOpen = false;
 }
 }  // namespace

@@ -19,8 +19,10 @@ template <typename H, typename Close>
 class UniqueHandle {
 public:
     static bool isValid(H h) noexcept {
-        if constexpr (requires { Close::invalid(); }) return h != H{} && h != Close::invalid();
-        else return h != H{};
+        if constexpr (requires { Close::invalid(); })
+            return h != H{} && h != Close::invalid();
+        else
+            return h != H{};
     }
 
     UniqueHandle() noexcept = default;

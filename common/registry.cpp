@@ -13,13 +13,12 @@ OpenedKey openKey(HKEY root, const char* path, REGSAM access, const RegistryApi&
 
 OpenedKey createKey(HKEY root, const char* path, REGSAM access, const RegistryApi& api) noexcept {
     OpenedKey k{ERROR_INVALID_HANDLE, UniqueKey(api, root)};
-    k.status = api.createKey(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, k.key.put(),
-                             &k.disposition);
+    k.status =
+        api.createKey(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, k.key.put(), &k.disposition);
     return k;
 }
 
-ValueRead readValue(HKEY key, const char* name, ReadOffer offer, int retries, const RegistryApi& api,
-                    DWORD firstTry) {
+ValueRead readValue(HKEY key, const char* name, ReadOffer offer, int retries, const RegistryApi& api, DWORD firstTry) {
     ValueRead r;
     if (firstTry > 0) {
         const auto buffer = std::make_unique<BYTE[]>(firstTry);

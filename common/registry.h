@@ -58,8 +58,7 @@ public:
     explicit UniqueKey(const RegistryApi& api, HKEY parent = nullptr) noexcept : api_(&api), parent_(parent) {}
     UniqueKey(const UniqueKey&) = delete;
     UniqueKey& operator=(const UniqueKey&) = delete;
-    UniqueKey(UniqueKey&& o) noexcept
-        : api_(o.api_), parent_(o.parent_), key_(std::exchange(o.key_, nullptr)) {}
+    UniqueKey(UniqueKey&& o) noexcept : api_(o.api_), parent_(o.parent_), key_(std::exchange(o.key_, nullptr)) {}
     UniqueKey& operator=(UniqueKey&& o) noexcept {
         if (this != &o) {
             reset();
@@ -125,8 +124,8 @@ using ReadOffer = std::optional<DWORD> (*)(DWORD type, DWORD size);
 // back with no bytes and the probe's status and type. With `firstTry`, a
 // first read offers that many bytes before any probe: a short value then
 // costs one call instead of two.
-ValueRead readValue(HKEY key, const char* name, ReadOffer offer, int retries,
-                    const RegistryApi& api = registry(), DWORD firstTry = 0);
+ValueRead readValue(HKEY key, const char* name, ReadOffer offer, int retries, const RegistryApi& api = registry(),
+                    DWORD firstTry = 0);
 
 // A text value's characters, up to its first NUL if it has one.
 std::string textUpToNul(std::span<const BYTE> bytes);

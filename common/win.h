@@ -14,6 +14,6 @@
 #include <windows.h>
 
 // These need the declarations of <windows.h> before them.
-#include <shlobj.h>
-#include <shellapi.h>
 #include <commdlg.h>
+#include <shellapi.h>
+#include <shlobj.h>

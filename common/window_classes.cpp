@@ -54,8 +54,7 @@ HWND hiddenOwner() {
     static HWND owner = nullptr;
     if (!owner || !IsWindow(owner)) {
         registerClasses();
-        owner = check(CreateWindowExA(0, kOwnerClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance(),
-                                      nullptr),
+        owner = check(CreateWindowExA(0, kOwnerClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance(), nullptr),
                       "CreateWindowExA", "the hidden owner window");
     }
     return owner;

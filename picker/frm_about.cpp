@@ -51,13 +51,16 @@ const ControlSpec kControls[] = {
 // clang-format on
 
 ui::FormSpec aboutFormSpec() {
-    return ui::FormSpec{.caption = "About MyApp", .clientWidth = FrmAbout::kClientWidth,
-                        .clientHeight = FrmAbout::kClientHeight, .border = ui::Border::FixedDialog,
-                        .minMaxBoxes = false, .taskbarButton = false, .iconResource = IDI_RAVLIN,
+    return ui::FormSpec{.caption = "About MyApp",
+                        .clientWidth = FrmAbout::kClientWidth,
+                        .clientHeight = FrmAbout::kClientHeight,
+                        .border = ui::Border::FixedDialog,
+                        .minMaxBoxes = false,
+                        .taskbarButton = false,
+                        .iconResource = IDI_RAVLIN,
                         // on the work area of the opener's monitor, never across two
                         .placement = ui::Placement::CentreScreen};
 }
-
 
 }  // namespace
 
@@ -94,7 +97,6 @@ std::optional<VersionNumbers> fileVersion(const std::wstring& path) {
     return versionNumbers(info->dwFileVersionMS, info->dwFileVersionLS);
 }
 
-
 // ------------------------------------------------------------ registry ----
 
 std::optional<std::string> keyValueText(DWORD type, std::span<const BYTE> data) {
@@ -118,8 +120,8 @@ std::optional<std::string> keyValueText(DWORD type, std::span<const BYTE> data) 
     }
 }
 
-bool FrmAbout::GetKeyValue(HKEY KeyRoot, const std::string& KeyName, const std::string& SubKeyRef,
-                           std::string& KeyVal, const util::RegistryApi& api) {
+bool FrmAbout::GetKeyValue(HKEY KeyRoot, const std::string& KeyName, const std::string& SubKeyRef, std::string& KeyVal,
+                           const util::RegistryApi& api) {
     const util::OpenedKey key = util::openKey(KeyRoot, KeyName.c_str(), kKeyAccess, api);
     if (key.status != ERROR_SUCCESS) {
         KeyVal.clear();

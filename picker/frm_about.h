@@ -78,8 +78,8 @@ public:
     void StartSysInfo();
     // Reads one value of KeyRoot\KeyName into KeyVal; false, with KeyVal
     // empty, when the key cannot be opened or the value not read.
-    static bool GetKeyValue(HKEY KeyRoot, const std::string& KeyName, const std::string& SubKeyRef,
-                            std::string& KeyVal, const util::RegistryApi& api = util::registry());
+    static bool GetKeyValue(HKEY KeyRoot, const std::string& KeyName, const std::string& SubKeyRef, std::string& KeyVal,
+                            const util::RegistryApi& api = util::registry());
 
     ui::Timer& Timer1() { return *timer1_; }
     HCURSOR linkCursor() const { return control(Label1).cursor(); }

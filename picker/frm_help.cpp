@@ -69,8 +69,8 @@ DWORD CALLBACK streamIn(DWORD_PTR cookie, LPBYTE buffer, LONG want, LONG* got) {
 constexpr UINT kShowTopic = WM_APP + 1;
 
 std::string ansiText(const std::wstring& text) {
-    const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      nullptr);
+    const int n =
+        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<size_t>(std::max(n, 0)), '\0');
     if (n > 0)
         WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
@@ -85,8 +85,11 @@ std::unique_ptr<FrmHelp>& helpWindow() {
 }  // namespace
 
 FrmHelp::FrmHelp(std::wstring file)
-    : ui::Form(ui::FormSpec{.caption = "Ravlin Help", .clientWidth = 6600, .clientHeight = 6000,
-                            .iconResource = IDI_RAVLIN, .keyPreview = true,
+    : ui::Form(ui::FormSpec{.caption = "Ravlin Help",
+                            .clientWidth = 6600,
+                            .clientHeight = 6000,
+                            .iconResource = IDI_RAVLIN,
+                            .keyPreview = true,
                             .placement = ui::Placement::CentreScreen}),
       file_(std::move(file)) {}
 
@@ -95,10 +98,10 @@ bool FrmHelp::open(HWND owner) {
     create({}, owner);
     RECT rc{};
     GetClientRect(hwnd(), &rc);
-    viewer_ = CreateWindowExA(WS_EX_CLIENTEDGE, viewerClass(), "",
-                              WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_READONLY |
-                                  ES_AUTOVSCROLL,
-                              0, 0, rc.right, rc.bottom, hwnd(), nullptr, ui::instance(), nullptr);
+    viewer_ =
+        CreateWindowExA(WS_EX_CLIENTEDGE, viewerClass(), "",
+                        WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+                        0, 0, rc.right, rc.bottom, hwnd(), nullptr, ui::instance(), nullptr);
     if (!viewer_ || !load()) {
         DestroyWindow(hwnd());
         return false;
@@ -146,8 +149,8 @@ std::string FrmHelp::text() const {
     get.cb = static_cast<DWORD>(s.size());
     get.flags = GT_DEFAULT;
     get.codepage = CP_ACP;
-    const auto got = SendMessageA(viewer_, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get),
-                                  reinterpret_cast<LPARAM>(s.data()));
+    const auto got =
+        SendMessageA(viewer_, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get), reinterpret_cast<LPARAM>(s.data()));
     s.resize(static_cast<size_t>(std::max<LRESULT>(got, 0)));
     return s;
 }
@@ -251,9 +254,7 @@ void FrmHelp::selectNextLink(bool back) {
     SendMessageA(viewer_, EM_SCROLLCARET, 0, 0);
 }
 
-int FrmHelp::firstVisibleLine() const {
-    return static_cast<int>(SendMessageA(viewer_, EM_GETFIRSTVISIBLELINE, 0, 0));
-}
+int FrmHelp::firstVisibleLine() const { return static_cast<int>(SendMessageA(viewer_, EM_GETFIRSTVISIBLELINE, 0, 0)); }
 
 int FrmHelp::keyUp(int key) {
     if (key != VK_ESCAPE) return key;
@@ -352,8 +353,8 @@ bool isHelpOnlyCommand(const char* commandLine) {
     const auto first = line.find_first_not_of(" \t");
     if (first == std::string_view::npos) return false;
     line = line.substr(first, line.find_last_not_of(" \t") - first + 1);
-    return line.size() == 5 && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, line.data(), 5, "/help", 5) ==
-                                   CSTR_EQUAL;
+    return line.size() == 5 &&
+           CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, line.data(), 5, "/help", 5) == CSTR_EQUAL;
 }
 
 bool showHelpOnly(const std::wstring& file) {

@@ -60,8 +60,12 @@ const ControlSpec kControls[] = {
 // clang-format on
 
 ui::FormSpec mainFormSpec() {
-    return ui::FormSpec{.caption = "Ravlin", .clientWidth = 4065, .clientHeight = 2205,
-                        .iconResource = IDI_RAVLIN, .keyPreview = true, .placement = ui::Placement::At};
+    return ui::FormSpec{.caption = "Ravlin",
+                        .clientWidth = 4065,
+                        .clientHeight = 2205,
+                        .iconResource = IDI_RAVLIN,
+                        .keyPreview = true,
+                        .placement = ui::Placement::At};
 }
 
 // A stored switch is "1" or "0"; anything else is garbage and reads as off.

@@ -32,13 +32,9 @@ std::size_t findFromEnd(const std::string& text, char separator) {
 
 }  // namespace
 
-std::string GetFileName(const std::string& text) {
-    return text.substr(findFromEnd(text, '\\'));
-}
+std::string GetFileName(const std::string& text) { return text.substr(findFromEnd(text, '\\')); }
 
-std::string GetFolderPath(const std::string& text) {
-    return text.substr(0, findFromEnd(text, '\\'));
-}
+std::string GetFolderPath(const std::string& text) { return text.substr(0, findFromEnd(text, '\\')); }
 
 std::string RemoveExtension(const std::string& text) {
     const std::size_t dot = findFromEnd(text, '.');
@@ -83,14 +79,11 @@ void SetFormTopmost(HWND hwnd, std::int16_t topmost, TwipsPerPixel twipsPerPixel
     const double widthTwips = (outer.right - outer.left) * twipsPerPixel.x;
     const double heightTwips = (outer.bottom - outer.top) * twipsPerPixel.y;
     const HWND insertAfter = topmost != 0 ? HWND_TOPMOST : HWND_NOTOPMOST;
-    SetWindowPos(hwnd, insertAfter, twipsToPixels(leftTwips, twipsPerPixel.x),
-                 twipsToPixels(topTwips, twipsPerPixel.y),
-                 twipsToPixels(widthTwips, twipsPerPixel.x),
-                 twipsToPixels(heightTwips, twipsPerPixel.y), SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    SetWindowPos(hwnd, insertAfter, twipsToPixels(leftTwips, twipsPerPixel.x), twipsToPixels(topTwips, twipsPerPixel.y),
+                 twipsToPixels(widthTwips, twipsPerPixel.x), twipsToPixels(heightTwips, twipsPerPixel.y),
+                 SWP_SHOWWINDOW | SWP_NOACTIVATE);
 }
 
-void SetFormTopmost(HWND hwnd, std::int16_t topmost) {
-    SetFormTopmost(hwnd, topmost, screenTwipsPerPixel());
-}
+void SetFormTopmost(HWND hwnd, std::int16_t topmost) { SetFormTopmost(hwnd, topmost, screenTwipsPerPixel()); }
 
 }  // namespace GeneralCalls

@@ -91,8 +91,8 @@ Loupe* g_following = nullptr;
 void excludeFromCapture(HWND w) {
     using SetAffinityFn = BOOL(WINAPI*)(HWND, DWORD);
     constexpr DWORD kExcludeFromCapture = 0x11;  // WDA_EXCLUDEFROMCAPTURE
-    const auto setAffinity = reinterpret_cast<SetAffinityFn>(reinterpret_cast<void (*)()>(
-        GetProcAddress(GetModuleHandleA("user32.dll"), "SetWindowDisplayAffinity")));
+    const auto setAffinity = reinterpret_cast<SetAffinityFn>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("user32.dll"), "SetWindowDisplayAffinity")));
     if (setAffinity) setAffinity(w, kExcludeFromCapture);
 }
 
@@ -314,8 +314,7 @@ void Loupe::pointerMoved() {
 LRESULT CALLBACK Loupe::mouseHook(int code, WPARAM wp, LPARAM lp) {
     // Called for every move of the pointer anywhere, and only then: a note
     // to the loupe's own queue, at most one at a time, and nothing more here.
-    if (code == HC_ACTION && wp == WM_MOUSEMOVE && g_following && !g_following->movePending_ &&
-        g_following->hwnd_) {
+    if (code == HC_ACTION && wp == WM_MOUSEMOVE && g_following && !g_following->movePending_ && g_following->hwnd_) {
         g_following->movePending_ = true;
         PostMessageA(g_following->hwnd_, kPointerMoved, 0, 0);
     }

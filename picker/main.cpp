@@ -1,6 +1,6 @@
-#include "frm_main.h"
-#include "frm_help.h"
 #include "com_apartment.h"
+#include "frm_help.h"
+#include "frm_main.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     const util::ComApartment apartment;

@@ -8,13 +8,9 @@ namespace picker {
 static_assert(sizeof(CHOOSECOLORA) == 36, "the dialog record of 32-bit Windows");
 #endif
 
-LONG SetOnTop(HWND form) {
-    return SetWindowPos(form, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
+LONG SetOnTop(HWND form) { return SetWindowPos(form, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
-LONG SetNotOnTop(HWND form) {
-    return SetWindowPos(form, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
+LONG SetNotOnTop(HWND form) { return SetWindowPos(form, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
 COLORREF ShowColorDialog(HWND owner) {
     // A fresh set of custom colours every time: what the user defines there

@@ -10,11 +10,9 @@ namespace picker {
 bool SettingsStore::save(const std::string& section, const std::string& key, const std::string& text) const {
     const util::OpenedKey k = util::createKey(HKEY_CURRENT_USER, keyPath(section).c_str(), KEY_SET_VALUE);
     if (!k) return false;
-    return util::registry().setValue(k.key.get(), key.c_str(), 0, REG_SZ,
-                                     reinterpret_cast<const BYTE*>(text.c_str()),
+    return util::registry().setValue(k.key.get(), key.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                                      static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
 }
-
 
 std::optional<std::string> SettingsStore::get(const std::string& section, const std::string& key,
                                               const std::string& defaultText) const {

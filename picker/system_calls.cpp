@@ -44,16 +44,13 @@ static_assert(offsetof(MENUITEMINFOA, hbmpItem) == 44, "classic MENUITEMINFOA la
 constexpr UINT kMenuItemInfoSize = 44;
 #endif
 
-constexpr FILEOP_FLAGS kMoveFlags =
-    static_cast<FILEOP_FLAGS>(FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR);
+constexpr FILEOP_FLAGS kMoveFlags = static_cast<FILEOP_FLAGS>(FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR);
 static_assert(kMoveFlags == 532);
 
 constexpr UINT kDirBufferSize = 145;
 constexpr DWORD kIniBufferSize = 255;
 
 }  // namespace
-
-
 
 std::int32_t ShellOpen(const std::string& target) {
     const HINSTANCE result =
@@ -77,8 +74,8 @@ bool FileExists(const std::string& path) {
     // sharing. A folder cannot be opened this way (no backup semantics), so
     // it has no length and counts as absent.
     const util::UniqueKernelHandle file(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
-                                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
     LARGE_INTEGER length{};
     return GetFileSizeEx(file.get(), &length) != FALSE;
@@ -96,8 +93,7 @@ WinVersion GetWindowsVersion() {
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
-    return WinVersion{static_cast<std::int32_t>(info.dwMajorVersion),
-                      static_cast<std::int32_t>(info.dwMinorVersion),
+    return WinVersion{static_cast<std::int32_t>(info.dwMajorVersion), static_cast<std::int32_t>(info.dwMinorVersion),
                       static_cast<std::int32_t>(info.dwPlatformId)};
 }
 
@@ -149,16 +145,15 @@ void SetRadioMenuItem(HWND menuOwner, const std::string& caption, UINT position)
 
 std::string ReadWinIni(const std::string& section, const std::string& key) {
     std::string buffer(kIniBufferSize, '\0');
-    const DWORD length =
-        GetProfileStringA(section.c_str(), key.c_str(), "", buffer.data(), kIniBufferSize);
+    const DWORD length = GetProfileStringA(section.c_str(), key.c_str(), "", buffer.data(), kIniBufferSize);
     if (length == 0) return "unknown";
     return upToFirstNul(buffer);
 }
 
 std::string ReadSystemIni(const std::string& section, const std::string& key) {
     std::string buffer(kIniBufferSize, '\0');
-    const DWORD length = GetPrivateProfileStringA(section.c_str(), key.c_str(), "", buffer.data(),
-                                                  kIniBufferSize, "System.ini");
+    const DWORD length =
+        GetPrivateProfileStringA(section.c_str(), key.c_str(), "", buffer.data(), kIniBufferSize, "System.ini");
     if (length == 0) return "unknown";
     return upToFirstNul(buffer);
 }
@@ -197,8 +192,8 @@ std::string BrowseFolder(HWND hwnd) {
     return "";
 }
 
-bool RunAndWait(const std::string& cmdLine, const std::string& curDir, std::uint32_t timeoutMs,
-                std::uint16_t showState, std::uint32_t creationFlags) {
+bool RunAndWait(const std::string& cmdLine, const std::string& curDir, std::uint32_t timeoutMs, std::uint16_t showState,
+                std::uint32_t creationFlags) {
     SECURITY_ATTRIBUTES processAttributes{};
     processAttributes.nLength = static_cast<DWORD>(sizeof(SECURITY_ATTRIBUTES));
     processAttributes.lpSecurityDescriptor = nullptr;
@@ -216,8 +211,8 @@ bool RunAndWait(const std::string& cmdLine, const std::string& curDir, std::uint
     // An empty folder would make CreateProcessA fail; "no folder" is the
     // natural reading, i.e. inherit the caller's current folder.
     const LPCSTR directory = curDir.empty() ? nullptr : curDir.c_str();
-    if (!effects::current().createProcess(nullptr, commandLine.data(), &processAttributes, &threadAttributes,
-                             FALSE, creationFlags, nullptr, directory, &startup, &process)) {
+    if (!effects::current().createProcess(nullptr, commandLine.data(), &processAttributes, &threadAttributes, FALSE,
+                                          creationFlags, nullptr, directory, &startup, &process)) {
         return false;
     }
     const util::UniqueKernelHandle processHandle(process.hProcess);

@@ -61,7 +61,7 @@ std::string BrowseFolder(HWND hwnd);
 // Starts cmdLine and waits up to timeoutMs (INFINITE allowed) for it to end.
 // An empty curDir starts the program in the caller's current folder.
 // False only when the process could not be started.
-bool RunAndWait(const std::string& cmdLine, const std::string& curDir, std::uint32_t timeoutMs,
-                std::uint16_t showState, std::uint32_t creationFlags);
+bool RunAndWait(const std::string& cmdLine, const std::string& curDir, std::uint32_t timeoutMs, std::uint16_t showState,
+                std::uint32_t creationFlags);
 
 }  // namespace SystemCalls

@@ -57,8 +57,7 @@ constexpr Row kRows[] = {
     {"VersionNumber", Form1::Label4, "ver. "},
 };
 
-ui::FormSpec formSpec()
-{
+ui::FormSpec formSpec() {
     // The layout is fixed, so the frame is too; the close box ends the program.
     return ui::FormSpec{.caption = "ostrel",
                         .clientWidth = 7185,
@@ -75,14 +74,12 @@ ui::FormSpec formSpec()
 
 Form1::Form1(const RegistryApi& api) : ui::Form(formSpec()), api_(api) {}
 
-void Form1::Form_Load()
-{
+void Form1::Form_Load() {
     create(kControls);
     control(Command1).onClick = [this] { Command1_Click(); };
 }
 
-void Form1::Command1_Click()
-{
+void Form1::Command1_Click() {
     bool anyShown = false;
     std::array<std::string, std::size(kRows)> texts;
     for (std::size_t i = 0; i < std::size(kRows); ++i) {

@@ -24,8 +24,7 @@ public:
 
     static inline const HKEY kRoot = HKEY_LOCAL_MACHINE;
     static constexpr const char* kKeyPath = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
-    static constexpr const char* kCredit =
-        "ostrel, by the Utilities Project.\r\n\r\nWeb page:\r\nexample.org";
+    static constexpr const char* kCredit = "ostrel, by the Utilities Project.\r\n\r\nWeb page:\r\nexample.org";
 
     // The registry calls are the real ones unless a test hands in others.
     explicit Form1(const RegistryApi& api = util::registry());

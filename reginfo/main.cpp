@@ -1,7 +1,6 @@
 #include "form1.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
-{
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     ostrel::Form1 form1;
     form1.quitOnDestroy = true;
     return ui::runProgram("ostrel", [&] {

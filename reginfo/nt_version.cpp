@@ -14,14 +14,12 @@ namespace {
 std::string shown(const RegistryValue& value) { return std::string(visibleText(valueText(value))); }
 
 // A DWORD is unsigned, however RegistryValue holds it; a text is taken as it is.
-std::string versionPart(const RegistryValue& value)
-{
+std::string versionPart(const RegistryValue& value) {
     if (const auto number = value.number()) return std::to_string(static_cast<std::uint32_t>(*number));
     return shown(value);
 }
 
-std::optional<unsigned long> buildOf(const RegistryValue& value)
-{
+std::optional<unsigned long> buildOf(const RegistryValue& value) {
     if (const auto number = value.number()) return static_cast<std::uint32_t>(*number);
     const std::string text = shown(value);
     unsigned long build = 0;
@@ -35,8 +33,7 @@ constexpr std::string_view kWindows10 = "Windows 10";
 
 }  // namespace
 
-NtValues readNtValues(const RegistryApi& api)
-{
+NtValues readNtValues(const RegistryApi& api) {
     NtValues values;
     const util::OpenedKey opened = util::openKey(kNtRoot, kNtKeyPath, kNtAccess, api);
     if (!opened) return values;
@@ -58,8 +55,7 @@ NtValues readNtValues(const RegistryApi& api)
     return values;
 }
 
-std::array<std::string, 4> ntLabelTexts(const NtValues& values)
-{
+std::array<std::string, 4> ntLabelTexts(const NtValues& values) {
     std::string product = shown(values.productName);
     const auto build = buildOf(values.buildNumber);
     if (build && *build >= kFirstWindows11Build && product.starts_with(kWindows10))

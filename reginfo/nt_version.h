@@ -19,14 +19,14 @@ inline constexpr REGSAM kNtAccess = KEY_QUERY_VALUE | KEY_WOW64_64KEY;
 
 // What the NT key holds that the four labels need, as read.
 struct NtValues {
-    RegistryValue owner;              // "RegisteredOwner"
-    RegistryValue organisation;       // "RegisteredOrganization"
-    RegistryValue productName;        // "ProductName"
-    RegistryValue buildNumber;        // "CurrentBuildNumber", a text
-    RegistryValue majorVersion;       // "CurrentMajorVersionNumber", Windows 10 and later
-    RegistryValue minorVersion;       // "CurrentMinorVersionNumber"
-    RegistryValue legacyVersion;      // "CurrentVersion": "6.3" since Windows 8.1, whatever runs
-    RegistryValue updateRevision;     // "UBR", Windows 10 and later
+    RegistryValue owner;           // "RegisteredOwner"
+    RegistryValue organisation;    // "RegisteredOrganization"
+    RegistryValue productName;     // "ProductName"
+    RegistryValue buildNumber;     // "CurrentBuildNumber", a text
+    RegistryValue majorVersion;    // "CurrentMajorVersionNumber", Windows 10 and later
+    RegistryValue minorVersion;    // "CurrentMinorVersionNumber"
+    RegistryValue legacyVersion;   // "CurrentVersion": "6.3" since Windows 8.1, whatever runs
+    RegistryValue updateRevision;  // "UBR", Windows 10 and later
 };
 
 // Opens the key once, reads the values, closes it; values that are missing

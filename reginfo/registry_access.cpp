@@ -15,8 +15,7 @@ namespace ostrel {
 
 namespace {
 
-std::optional<std::int32_t> parseDecimal(std::string_view text) noexcept
-{
+std::optional<std::int32_t> parseDecimal(std::string_view text) noexcept {
     std::int32_t number = 0;
     const char* const end = text.data() + text.size();
     // from_chars takes no '+', no blanks and rejects out-of-range input, so
@@ -26,15 +25,13 @@ std::optional<std::int32_t> parseDecimal(std::string_view text) noexcept
     return number;
 }
 
-std::string textForWrite(const RegistryValue& value)
-{
+std::string textForWrite(const RegistryValue& value) {
     if (const auto text = value.text()) return std::string(*text);
     if (const auto number = value.number()) return std::to_string(*number);
     return std::string();
 }
 
-std::optional<std::int32_t> numberForWrite(const RegistryValue& value) noexcept
-{
+std::optional<std::int32_t> numberForWrite(const RegistryValue& value) noexcept {
     if (const auto number = value.number()) return number;
     // A text that is not a number is refused rather than stored as 0: the
     // caller discards statuses, and leaving the old data is less harmful than
@@ -50,9 +47,7 @@ constexpr char kNoTerminatorGuard = '\x7f';
 
 bool isPredefinedRoot(HKEY key) noexcept { return key != nullptr && util::isPredefinedKey(key); }
 
-LONG ReadValueFromKey(HKEY key, const char* valueName, RegistryValue& value,
-                      const RegistryApi& api) noexcept
-{
+LONG ReadValueFromKey(HKEY key, const char* valueName, RegistryValue& value, const RegistryApi& api) noexcept {
     // A text is read whole. A number is offered at most 4 bytes: a malformed
     // REG_DWORD that is longer is refused with ERROR_MORE_DATA instead of
     // overrunning it, and a shorter one fills the low-order bytes of a zeroed
@@ -85,9 +80,7 @@ LONG ReadValueFromKey(HKEY key, const char* valueName, RegistryValue& value,
     }
 }
 
-RegistryValue ReadValueAt(HKEY root, const char* subkeyPath, const char* valueName,
-                          const RegistryApi& api) noexcept
-{
+RegistryValue ReadValueAt(HKEY root, const char* subkeyPath, const char* valueName, const RegistryApi& api) noexcept {
     // Failure needs no check: the handle stays null and the read on it fails.
     const util::OpenedKey key = util::openKey(root, subkeyPath, kReadAccess, api);
     RegistryValue value;
@@ -96,31 +89,28 @@ RegistryValue ReadValueAt(HKEY root, const char* subkeyPath, const char* valueNa
 }
 
 LONG WriteValueToKey(HKEY key, const char* valueName, DWORD type, const RegistryValue& value,
-                     const RegistryApi& api) noexcept
-{
+                     const RegistryApi& api) noexcept {
     try {
         switch (type) {
-            case REG_SZ: {
-                std::string text = textForWrite(value);
-                if (!std::in_range<DWORD>(text.size())) return ERROR_INVALID_PARAMETER;
-                const auto length = static_cast<DWORD>(text.size());
-                // Windows NT, and Wine after it, store an extra NUL when the byte
-                // just past the given length is NUL, for callers that forgot to
-                // count the terminator. A non-NUL byte there makes the registry
-                // keep exactly `length` bytes.
-                text.push_back(kNoTerminatorGuard);
-                return api.setValue(key, valueName, 0, type,
-                                    reinterpret_cast<const BYTE*>(text.data()), length);
-            }
-            case REG_DWORD: {
-                const auto number = numberForWrite(value);
-                if (!number) return kNotANumber;
-                const std::int32_t bits = *number;
-                return api.setValue(key, valueName, 0, type, reinterpret_cast<const BYTE*>(&bits),
-                                    sizeof bits);
-            }
-            default:
-                return ERROR_SUCCESS;
+        case REG_SZ: {
+            std::string text = textForWrite(value);
+            if (!std::in_range<DWORD>(text.size())) return ERROR_INVALID_PARAMETER;
+            const auto length = static_cast<DWORD>(text.size());
+            // Windows NT, and Wine after it, store an extra NUL when the byte
+            // just past the given length is NUL, for callers that forgot to
+            // count the terminator. A non-NUL byte there makes the registry
+            // keep exactly `length` bytes.
+            text.push_back(kNoTerminatorGuard);
+            return api.setValue(key, valueName, 0, type, reinterpret_cast<const BYTE*>(text.data()), length);
+        }
+        case REG_DWORD: {
+            const auto number = numberForWrite(value);
+            if (!number) return kNotANumber;
+            const std::int32_t bits = *number;
+            return api.setValue(key, valueName, 0, type, reinterpret_cast<const BYTE*>(&bits), sizeof bits);
+        }
+        default:
+            return ERROR_SUCCESS;
         }
     } catch (const std::exception&) {
         // Only allocation can fail here: copying the text and its guard byte.
@@ -128,27 +118,22 @@ LONG WriteValueToKey(HKEY key, const char* valueName, DWORD type, const Registry
     }
 }
 
-void WriteValueAt(HKEY root, const char* subkeyPath, const char* valueName,
-                  const RegistryValue& value, DWORD type, const RegistryApi& api) noexcept
-{
+void WriteValueAt(HKEY root, const char* subkeyPath, const char* valueName, const RegistryValue& value, DWORD type,
+                  const RegistryApi& api) noexcept {
     const util::OpenedKey key = util::openKey(root, subkeyPath, kKeyAccess, api);
     WriteValueToKey(key.key.get(), valueName, type, value, api);
 }
 
-void CreateKeyAt(HKEY root, const char* subkeyPath, const RegistryApi& api) noexcept
-{
+void CreateKeyAt(HKEY root, const char* subkeyPath, const RegistryApi& api) noexcept {
     // Only that the key exists matters: it is closed again at once.
     util::createKey(root, subkeyPath, kKeyAccess, api);
 }
 
-void DeleteKeyAt(HKEY root, const char* subkeyPath, const RegistryApi& api) noexcept
-{
+void DeleteKeyAt(HKEY root, const char* subkeyPath, const RegistryApi& api) noexcept {
     api.deleteKey(root, subkeyPath);
 }
 
-void DeleteValueAt(HKEY root, const char* subkeyPath, const char* valueName,
-                   const RegistryApi& api) noexcept
-{
+void DeleteValueAt(HKEY root, const char* subkeyPath, const char* valueName, const RegistryApi& api) noexcept {
     const util::OpenedKey key = util::openKey(root, subkeyPath, kKeyAccess, api);
     api.deleteValue(key.key.get(), valueName);
 }

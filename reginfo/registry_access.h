@@ -43,21 +43,18 @@ public:
     bool isNumber() const noexcept { return kind() == Kind::Number; }
 
     // The view refers into this value and is valid until it is assigned to.
-    std::optional<std::string_view> text() const noexcept
-    {
+    std::optional<std::string_view> text() const noexcept {
         if (const auto* s = std::get_if<std::string>(&data_)) return std::string_view(*s);
         return std::nullopt;
     }
-    std::optional<std::int32_t> number() const noexcept
-    {
+    std::optional<std::int32_t> number() const noexcept {
         if (const auto* n = std::get_if<std::int32_t>(&data_)) return *n;
         return std::nullopt;
     }
 
     // Calls f with std::monostate, const std::string& or std::int32_t.
     template <class F>
-    decltype(auto) visit(F&& f) const
-    {
+    decltype(auto) visit(F&& f) const {
         return std::visit(std::forward<F>(f), data_);
     }
 
@@ -82,8 +79,8 @@ inline constexpr REGSAM kReadAccess = KEY_QUERY_VALUE;
 // rights: query, set, create subkey, enumerate, notify, create link. Not
 // KEY_ALL_ACCESS, which would also demand DELETE, READ_CONTROL, WRITE_DAC and
 // WRITE_OWNER and so fail on keys a normal user can edit.
-inline constexpr REGSAM kKeyAccess = KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY |
-                                     KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY | KEY_CREATE_LINK;
+inline constexpr REGSAM kKeyAccess =
+    KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY | KEY_CREATE_LINK;
 static_assert(kKeyAccess == 0x3F);
 
 // Returned by ReadValueFromKey for value types other than REG_SZ and
@@ -120,18 +117,15 @@ LONG WriteValueToKey(HKEY key, const char* valueName, DWORD type, const Registry
                      const RegistryApi& api = util::registry()) noexcept;
 
 // Opens root\subkeyPath (without creating it) and writes as WriteValueToKey.
-void WriteValueAt(HKEY root, const char* subkeyPath, const char* valueName,
-                  const RegistryValue& value, DWORD type,
+void WriteValueAt(HKEY root, const char* subkeyPath, const char* valueName, const RegistryValue& value, DWORD type,
                   const RegistryApi& api = util::registry()) noexcept;
 
 // Creates root\subkeyPath and any missing parents; an existing key is left
 // as it is.
-void CreateKeyAt(HKEY root, const char* subkeyPath,
-                 const RegistryApi& api = util::registry()) noexcept;
+void CreateKeyAt(HKEY root, const char* subkeyPath, const RegistryApi& api = util::registry()) noexcept;
 
 // Deletes root\subkeyPath; the registry refuses keys that still have subkeys.
-void DeleteKeyAt(HKEY root, const char* subkeyPath,
-                 const RegistryApi& api = util::registry()) noexcept;
+void DeleteKeyAt(HKEY root, const char* subkeyPath, const RegistryApi& api = util::registry()) noexcept;
 
 // Deletes one value of root\subkeyPath.
 void DeleteValueAt(HKEY root, const char* subkeyPath, const char* valueName,

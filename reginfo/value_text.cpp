@@ -5,8 +5,7 @@
 
 namespace ostrel {
 
-std::string valueText(const RegistryValue& value)
-{
+std::string valueText(const RegistryValue& value) {
     return value.visit([](const auto& held) -> std::string {
         using Held = std::decay_t<decltype(held)>;
         if constexpr (std::is_same_v<Held, std::string>)
@@ -18,9 +17,6 @@ std::string valueText(const RegistryValue& value)
     });
 }
 
-std::string_view visibleText(std::string_view text) noexcept
-{
-    return text.substr(0, text.find('\0'));
-}
+std::string_view visibleText(std::string_view text) noexcept { return text.substr(0, text.find('\0')); }
 
 }  // namespace ostrel

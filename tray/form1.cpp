@@ -4,7 +4,6 @@
 #include "resource.h"
 #include "tray_icon.h"
 
-
 namespace tray {
 
 namespace {

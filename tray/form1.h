@@ -14,8 +14,8 @@ namespace tray {
 class Form1 : public ui::Form, public MenuHost {
 public:
     enum Id {
-        Label5_0 = 100,  // Label5(0) .. Label5(4): see Label5_1 and on
-        Image1_0,        // Image1(0) .. Image1(3)
+        Label5_0 = 100,            // Label5(0) .. Label5(4): see Label5_1 and on
+        Image1_0,                  // Image1(0) .. Image1(3)
         Option1_0 = Image1_0 + 4,  // Option1(0) .. Option1(3)
         chkFlash = Option1_0 + 4,
         Label6,

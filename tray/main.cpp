@@ -1,5 +1,5 @@
-#include "form1.h"
 #include "com_apartment.h"
+#include "form1.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     const util::ComApartment apartment;

@@ -33,8 +33,11 @@ const ControlSpec kControls[] = {
 // clang-format on
 
 ui::FormSpec formSpec() {
-    return ui::FormSpec{.caption = kCaption, .clientWidth = 5370, .clientHeight = 2520,
-                        .iconResource = IDI_QUORRIN, .placement = ui::Placement::WindowsDefault};
+    return ui::FormSpec{.caption = kCaption,
+                        .clientWidth = 5370,
+                        .clientHeight = 2520,
+                        .iconResource = IDI_QUORRIN,
+                        .placement = ui::Placement::WindowsDefault};
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-#include "frm_quorrin.h"
 #include "com_apartment.h"
+#include "frm_quorrin.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     const util::ComApartment apartment;

@@ -2,10 +2,10 @@
 // and the real registry. Starting a program, the message box and opening the
 // web address are recorded instead of happening.
 #include "effects.h"
-#include "registry.h"
-#include "module_path.h"
 #include "frm_about.h"
 #include "frm_main.h"
+#include "module_path.h"
+#include "registry.h"
 #include "resource.h"
 #include "system_calls.h"
 #include "test_support.h"
@@ -202,9 +202,9 @@ TEST_F(AboutWindow, ControlsSitAtTheirTwipsGeometry) {
     const struct {
         int id, left, top, width, height;
     } rows[] = {
-        {FrmAbout::lblTitle, 1050, 240, 3885, 480},     {FrmAbout::lblVersion, 1050, 780, 3885, 225},
+        {FrmAbout::lblTitle, 1050, 240, 3885, 480},      {FrmAbout::lblVersion, 1050, 780, 3885, 225},
         {FrmAbout::lblDisclaimer, 255, 2625, 3870, 420}, {FrmAbout::cmdOK, 4245, 2625, 1260, 345},
-        {FrmAbout::cmdSysInfo, 4260, 3075, 1245, 345},  {FrmAbout::Label1, 225, 3210, 3765, 285},
+        {FrmAbout::cmdSysInfo, 4260, 3075, 1245, 345},   {FrmAbout::Label1, 225, 3210, 3765, 285},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
@@ -246,7 +246,8 @@ TEST_F(AboutWindow, TheEtchedLineIsDrawnAcrossTheWindow) {
     EXPECT_EQ(GetPixel(dc.get(), x, grey), 0x808080u);
     // The white half lies just below the grey one, whichever way the two
     // pixel rows of its pen fall.
-    const bool whiteBelow = GetPixel(dc.get(), x, grey + 1) == 0xFFFFFFu || GetPixel(dc.get(), x, grey + 2) == 0xFFFFFFu;
+    const bool whiteBelow =
+        GetPixel(dc.get(), x, grey + 1) == 0xFFFFFFu || GetPixel(dc.get(), x, grey + 2) == 0xFFFFFFu;
     EXPECT_TRUE(whiteBelow);
 }
 
@@ -274,7 +275,11 @@ struct CloseAction {
 };
 
 const CloseAction kCloseActions[] = {
-    {"close box", [](FrmAbout& a) { PostMessageA(a.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); settle(); }},
+    {"close box",
+     [](FrmAbout& a) {
+         PostMessageA(a.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+         settle();
+     }},
     {"Enter", [](FrmAbout&) { pressKey(VK_RETURN); }},
     {"Esc", [](FrmAbout&) { pressKey(VK_ESCAPE); }},
     {"Alt+F4", [](FrmAbout&) { testing_support::pressAltKey(VK_F4); }},
@@ -573,10 +578,8 @@ TEST(ProgramVersion, ShowsMajorMinorAndRevisionWithoutLeadingZeros) {
         DWORD ms, ls;
         const char* text;
     } rows[] = {
-        {0x00010000, 0x00000019, "1.0.25"},
-        {0x00010000, 0x00070019, "1.0.25"},  // the build number is not shown
-        {0x000A0003, 0x00000000, "10.3.0"},
-        {0xFFFFFFFF, 0x0000FFFF, "65535.65535.65535"},
+        {0x00010000, 0x00000019, "1.0.25"}, {0x00010000, 0x00070019, "1.0.25"},  // the build number is not shown
+        {0x000A0003, 0x00000000, "10.3.0"}, {0xFFFFFFFF, 0x0000FFFF, "65535.65535.65535"},
         {0x00000000, 0xFFFF0000, "0.0.0"},
     };
     for (const auto& row : rows) {
@@ -756,9 +759,7 @@ const SysInfoCase kSysInfoCases[] = {
     {.label = "a quoted path is the path inside the quotes",
      .path = bytesOf("\"C:\\Program Files\\MSINFO32.EXE\""),
      .started = {"C:\\Program Files\\MSINFO32.EXE"}},
-    {.label = "a stray quote makes no program",
-     .path = bytesOf("C:\\Program Files\\x.exe\" /evil"),
-     .message = true},
+    {.label = "a stray quote makes no program", .path = bytesOf("C:\\Program Files\\x.exe\" /evil"), .message = true},
     {.label = "PATH of another type is found empty and starts nothing",
      .path = std::vector<BYTE>{1, 2, 3},
      .pathType = REG_BINARY,
@@ -816,17 +817,18 @@ protected:
             util::UniqueKey k;
             ASSERT_EQ(RegCreateKeyExA(root.key(), kMsinfo, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, k.put(), nullptr),
                       ERROR_SUCCESS);
-            ASSERT_EQ(RegSetValueExA(k.get(), "PATH", 0, c.pathType, c.path->data(), static_cast<DWORD>(c.path->size())),
-                      ERROR_SUCCESS);
+            ASSERT_EQ(
+                RegSetValueExA(k.get(), "PATH", 0, c.pathType, c.path->data(), static_cast<DWORD>(c.path->size())),
+                ERROR_SUCCESS);
         }
         if (c.location) {
             util::UniqueKey k;
             ASSERT_EQ(RegCreateKeyExA(root.key(), kLocation, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, k.put(), nullptr),
                       ERROR_SUCCESS);
             const std::vector<BYTE> folderText = bytesOf(folder.path());
-            ASSERT_EQ(RegSetValueExA(k.get(), "MSINFO", 0, REG_SZ, folderText.data(),
-                                     static_cast<DWORD>(folderText.size())),
-                      ERROR_SUCCESS);
+            ASSERT_EQ(
+                RegSetValueExA(k.get(), "MSINFO", 0, REG_SZ, folderText.data(), static_cast<DWORD>(folderText.size())),
+                ERROR_SUCCESS);
         }
         const std::string tool = folder.path() + "\\MSINFO32.EXE";
         if (c.tool == Tool::Folder) {

@@ -220,7 +220,10 @@ TEST_F(Ravlin, ArrowKeysWalkTheNotationsWithTheFocusStayingInTheGroup) {
     const struct {
         int key, to;
         const char* text;
-    } steps[] = {{VK_DOWN, 3, "255"}, {VK_DOWN, 4, " 377"}, {VK_DOWN, 5, " 255, 0, 0"}, {VK_DOWN, 0, "= &H0000FF"},
+    } steps[] = {{VK_DOWN, 3, "255"},
+                 {VK_DOWN, 4, " 377"},
+                 {VK_DOWN, 5, " 255, 0, 0"},
+                 {VK_DOWN, 0, "= &H0000FF"},
                  {VK_UP, 5, " 255, 0, 0"}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.to);
@@ -254,9 +257,9 @@ TEST_F(Ravlin, ArrowKeysWalkTheNotationsWithTheFocusStayingInTheGroup) {
 TEST_F(Ravlin, TheKeyboardReachesEveryControlAndTheFocusIsNeverLost) {
     form->control(FrmMain::Check1).setValue(true);
     form->control(FrmMain::Text1).setFocus();
-    const int stops[] = {FrmMain::Picture1, FrmMain::Check1,     FrmMain::optStyle0 + 2, FrmMain::Command1,
-                         FrmMain::Check2,   FrmMain::Command2_0, FrmMain::Command3,      FrmMain::cmdExit,
-                         FrmMain::Text1};
+    const int stops[] = {FrmMain::Picture1, FrmMain::Check1,  FrmMain::optStyle0 + 2,
+                         FrmMain::Command1, FrmMain::Check2,  FrmMain::Command2_0,
+                         FrmMain::Command3, FrmMain::cmdExit, FrmMain::Text1};
     for (int id : stops) {
         SCOPED_TRACE(id);
         pressKey(VK_TAB);

@@ -107,10 +107,16 @@ TEST_F(Help, F1OpensTheHelpFileBesideTheProgramAtItsContents) {
     const std::string text = help->text();
     EXPECT_EQ(text.rfind("Ravlin Help\rContents\r", 0), 0u) << text.substr(0, 80);
     EXPECT_EQ(help->firstVisibleLine(), 0);
-    const std::vector<std::string> topics{"What Ravlin does",  "Sampling with F2", "The loupe and pixel steps",
-                                          "The six notations", "Choosing a colour",
-                                          "Several monitors", "Compact and expanded size", "Stay On Top",
-                                          "Where the options are kept", "Keys",
+    const std::vector<std::string> topics{"What Ravlin does",
+                                          "Sampling with F2",
+                                          "The loupe and pixel steps",
+                                          "The six notations",
+                                          "Choosing a colour",
+                                          "Several monitors",
+                                          "Compact and expanded size",
+                                          "Stay On Top",
+                                          "Where the options are kept",
+                                          "Keys",
                                           "About Ravlin"};
     EXPECT_EQ(help->topics(), topics);
     for (const char* words : {"= &H336699", "=\"#336699\"", "3368601", " 14663231", " 153, 102, 51",
@@ -160,8 +166,8 @@ TEST_F(Help, EscClosesItAndItReadsTheFileAgainOnEveryOpening) {
     const testing_support::TempFolder temp("ravlin-help");
     const std::wstring file = fs::path(temp.file("ravlin-help-test.hlp")).wstring();
     auto write = [&](const char* words) {
-        std::ofstream(fs::path(file), std::ios::binary) << "{\\rtf1\\ansi Test Help\\par Contents\\par One\\par\\par One\\par "
-                                              << words << "\\par}";
+        std::ofstream(fs::path(file), std::ios::binary)
+            << "{\\rtf1\\ansi Test Help\\par Contents\\par One\\par\\par One\\par " << words << "\\par}";
     };
     write("first words");
     picker::showHelp(form->hwnd(), file);
@@ -217,7 +223,8 @@ TEST_F(Help, SamplingLeavesTheKeyboardWithTheHelpWindow) {
     FrmHelp* help = picker::openHelpWindow();
     ASSERT_NE(help, nullptr);
     form->control(FrmMain::Picture1).setBackColor(0x123456);
-    EXPECT_TRUE(testing_support::pumpUntil([&] { return form->currentColor() != 0x123456; }, 3000)) << "sampling goes on";
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return form->currentColor() != 0x123456; }, 3000))
+        << "sampling goes on";
     pumpFor(300);  // more ticks, none of which may activate the main window
     EXPECT_EQ(GetActiveWindow(), help->hwnd()) << "a tick never activates the main window";
     EXPECT_EQ(GetFocus(), help->viewer());
@@ -315,8 +322,8 @@ TEST(HelpOnly, IsAskedForByExactlyOneArgument) {
         const char* line;
         bool helpOnly;
     } cases[] = {
-        {"/help", true},  {"/HELP", true}, {"  /Help\t", true}, {"", false},        {nullptr, false},
-        {"/help x", false}, {"/helpme", false}, {"help", false}, {"-help", false}, {"/h", false},
+        {"/help", true},    {"/HELP", true},    {"  /Help\t", true}, {"", false},      {nullptr, false},
+        {"/help x", false}, {"/helpme", false}, {"help", false},     {"-help", false}, {"/h", false},
     };
     for (const auto& c : cases) EXPECT_EQ(picker::isHelpOnlyCommand(c.line), c.helpOnly) << (c.line ? c.line : "null");
 }
@@ -393,7 +400,8 @@ TEST_F(Help, ContentsLinksAreReachedWithTabAndFollowedWithEnter) {
     }
     // Enter follows the selected one: "Choosing a colour".
     const auto& topics = help->topics();
-    const int choosing = static_cast<int>(std::find(topics.begin(), topics.end(), "Choosing a colour") - topics.begin());
+    const int choosing =
+        static_cast<int>(std::find(topics.begin(), topics.end(), "Choosing a colour") - topics.begin());
     ASSERT_LT(choosing, n);
     for (int i = 0; i < choosing; ++i) pressKey(VK_TAB);
     ASSERT_EQ(help->selectedLink(), choosing);
@@ -403,7 +411,8 @@ TEST_F(Help, ContentsLinksAreReachedWithTabAndFollowedWithEnter) {
     EXPECT_GT(first, 10);
     char line[64] = {};
     *reinterpret_cast<WORD*>(line) = sizeof line - 1;
-    const auto got = SendMessageA(help->viewer(), EM_GETLINE, static_cast<WPARAM>(first), reinterpret_cast<LPARAM>(line));
+    const auto got =
+        SendMessageA(help->viewer(), EM_GETLINE, static_cast<WPARAM>(first), reinterpret_cast<LPARAM>(line));
     EXPECT_EQ(std::string(line, static_cast<size_t>(got)).substr(0, 17), "Choosing a colour");
     // Enter elsewhere on the page changes nothing.
     pressKey(VK_RETURN);

@@ -1,7 +1,7 @@
-#include "effects.h"
-#include "late_bound.h"
 #include "../general_calls.h"
 #include "../system_calls.h"
+#include "effects.h"
+#include "late_bound.h"
 #include "test_support.h"
 
 #include <mmsystem.h>
@@ -83,10 +83,8 @@ std::string doubleNulList(const char* list) {
 
 // Failure messages name a table row by its label instead of dumping bytes.
 template <typename Case>
-    requires requires(const Case& c) { c.label; }
-std::ostream& operator<<(std::ostream& out, const Case& c) {
-    return out << c.label;
-}
+requires requires(const Case& c) { c.label; }
+std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.label; }
 
 void pumpMessages() {
     MSG msg;
@@ -120,8 +118,8 @@ public:
         pumpMessages();
     }
     HWND make(DWORD style, int x, int y, int width, int height, HMENU menu = nullptr) {
-        HWND hwnd = CreateWindowExA(0, testWindowClass(), "ravlin helper test", style, x, y, width,
-                                    height, nullptr, menu, GetModuleHandleA(nullptr), nullptr);
+        HWND hwnd = CreateWindowExA(0, testWindowClass(), "ravlin helper test", style, x, y, width, height, nullptr,
+                                    menu, GetModuleHandleA(nullptr), nullptr);
         if (hwnd != nullptr) created_.push_back(hwnd);
         pumpMessages();
         return hwnd;
@@ -165,33 +163,26 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PathTextTest,
     ::testing::Values(
         PathTextCase{"full_path", "C:\\dir\\file.txt", "file.txt", "C:\\dir\\", "C:\\dir\\file"},
-        PathTextCase{"bare_name", "file.txt", "file.txt", "", "file"},
-        PathTextCase{"empty", "", "", "", ""},
+        PathTextCase{"bare_name", "file.txt", "file.txt", "", "file"}, PathTextCase{"empty", "", "", "", ""},
         PathTextCase{"only_spaces", "   ", "   ", "", "   "},
         PathTextCase{"no_separator", "noseparator", "noseparator", "", "noseparator"},
         PathTextCase{"backslash_last", "C:\\dir\\", "", "C:\\dir\\", "C:\\dir\\"},
         PathTextCase{"backslash_first", "\\file", "file", "\\", "\\file"},
         PathTextCase{"dot_first", ".profile", ".profile", "", ""},
         PathTextCase{"dot_last", "name.", "name.", "", "name"},
-        PathTextCase{"several_dots", "C:\\a\\archive.tar.gz", "archive.tar.gz", "C:\\a\\",
-                     "C:\\a\\archive.tar"},
+        PathTextCase{"several_dots", "C:\\a\\archive.tar.gz", "archive.tar.gz", "C:\\a\\", "C:\\a\\archive.tar"},
         PathTextCase{"dot_only_in_folder", "C:\\my.dir\\file", "file", "C:\\my.dir\\", "C:\\my"},
-        PathTextCase{"unc", "\\\\server\\share\\doc.rtf", "doc.rtf", "\\\\server\\share\\",
-                     "\\\\server\\share\\doc"},
-        PathTextCase{"trailing_spaces", "C:\\dir\\file.txt  ", "file.txt  ", "C:\\dir\\",
-                     "C:\\dir\\file"},
-        PathTextCase{"trailing_space_after_backslash", "C:\\dir\\ ", " ", "C:\\dir\\",
-                     "C:\\dir\\ "},
+        PathTextCase{"unc", "\\\\server\\share\\doc.rtf", "doc.rtf", "\\\\server\\share\\", "\\\\server\\share\\doc"},
+        PathTextCase{"trailing_spaces", "C:\\dir\\file.txt  ", "file.txt  ", "C:\\dir\\", "C:\\dir\\file"},
+        PathTextCase{"trailing_space_after_backslash", "C:\\dir\\ ", " ", "C:\\dir\\", "C:\\dir\\ "},
         // Leading spaces shorten the scanned range, which ends before the
         // text does: separators among the last characters are missed.
-        PathTextCase{"leading_spaces_separators_early", "  C:\\dir\\file.txt", "file.txt",
-                     "  C:\\dir\\", "  C:\\dir\\file"},
-        PathTextCase{"leading_spaces_hide_last_backslash", "  dir\\a", "  dir\\a", "",
-                     "  dir\\a"},
+        PathTextCase{"leading_spaces_separators_early", "  C:\\dir\\file.txt", "file.txt", "  C:\\dir\\",
+                     "  C:\\dir\\file"},
+        PathTextCase{"leading_spaces_hide_last_backslash", "  dir\\a", "  dir\\a", "", "  dir\\a"},
         PathTextCase{"leading_spaces_hide_last_dot", "  file.c", "  file.c", "", "  file.c"},
         PathTextCase{"leading_and_trailing_spaces", " a\\ ", " a\\ ", "", " a\\ "},
-        PathTextCase{"leading_spaces_reach_earlier_separator", "  a\\b\\c", "b\\c", "  a\\",
-                     "  a\\b\\c"}),
+        PathTextCase{"leading_spaces_reach_earlier_separator", "  a\\b\\c", "b\\c", "  a\\", "  a\\b\\c"}),
     [](const ::testing::TestParamInfo<PathTextCase>& p) { return p.param.label; });
 
 // ---------------------------------------------------------------------------
@@ -209,15 +200,14 @@ TEST_P(AppFolderOfTest, KeepsExactlyOneTrailingBackslash) {
     EXPECT_EQ(GeneralCalls::appFolderOf(GetParam().exePath), GetParam().folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AppFolderOfTest,
-    ::testing::Values(
-        AppFolderCase{"drive_root", "C:\\x.exe", "C:\\"},
-        AppFolderCase{"normal_folder", "C:\\Program Files\\ravlin\\ravlin.exe",
-                      "C:\\Program Files\\ravlin\\"},
-        AppFolderCase{"unc_share", "\\\\server\\share\\ravlin.exe", "\\\\server\\share\\"},
-        AppFolderCase{"bare_name", "ravlin.exe", ""}),
-    [](const ::testing::TestParamInfo<AppFolderCase>& p) { return p.param.label; });
+INSTANTIATE_TEST_SUITE_P(Cases, AppFolderOfTest,
+                         ::testing::Values(AppFolderCase{"drive_root", "C:\\x.exe", "C:\\"},
+                                           AppFolderCase{"normal_folder", "C:\\Program Files\\ravlin\\ravlin.exe",
+                                                         "C:\\Program Files\\ravlin\\"},
+                                           AppFolderCase{"unc_share", "\\\\server\\share\\ravlin.exe",
+                                                         "\\\\server\\share\\"},
+                                           AppFolderCase{"bare_name", "ravlin.exe", ""}),
+                         [](const ::testing::TestParamInfo<AppFolderCase>& p) { return p.param.label; });
 
 TEST(AppFolderTest, IsTheExistingFolderOfThisProgram) {
     const std::string module = modulePath();
@@ -303,8 +293,7 @@ TEST_P(ShellOpenTest, OpensThroughTheDesktopAndPassesTheResultBack) {
     } seen;
     effects::Override guard;
     effects::Table& api = effects::current();
-    api.shellExecute = [&](HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
-                            LPCSTR directory, INT show) {
+    api.shellExecute = [&](HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT show) {
         ++seen.calls;
         seen.owner = owner;
         seen.verb = verb ? verb : "<null>";
@@ -331,14 +320,13 @@ TEST_P(ShellOpenTest, OpensThroughTheDesktopAndPassesTheResultBack) {
     EXPECT_EQ(seen.show, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ShellOpenTest,
-    ::testing::Values(ShellOpenCase{"success", "https://example.invalid/ravlin", 42},
-                      ShellOpenCase{"file_not_found", "C:\\no such\\file.txt", 2},
-                      ShellOpenCase{"out_of_resources", "mailto:nobody@example.invalid", 0},
-                      ShellOpenCase{"no_association", "C:\\colours.xyz", 31},
-                      ShellOpenCase{"smallest_success", "C:\\readme.txt", 33}),
-    [](const ::testing::TestParamInfo<ShellOpenCase>& p) { return p.param.label; });
+INSTANTIATE_TEST_SUITE_P(Cases, ShellOpenTest,
+                         ::testing::Values(ShellOpenCase{"success", "https://example.invalid/ravlin", 42},
+                                           ShellOpenCase{"file_not_found", "C:\\no such\\file.txt", 2},
+                                           ShellOpenCase{"out_of_resources", "mailto:nobody@example.invalid", 0},
+                                           ShellOpenCase{"no_association", "C:\\colours.xyz", 31},
+                                           ShellOpenCase{"smallest_success", "C:\\readme.txt", 33}),
+                         [](const ::testing::TestParamInfo<ShellOpenCase>& p) { return p.param.label; });
 
 // ---------------------------------------------------------------------------
 // PlaySoundFile
@@ -373,14 +361,13 @@ TEST_P(PlaySoundFileTest, PlaysFromTheSoundsFolderSynchronouslyOnlyForMinusOne) 
     EXPECT_EQ(result, static_cast<std::int32_t>(GetParam().returned));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PlaySoundFileTest,
-    ::testing::Values(PlaySoundCase{"minus_one_waits", -1, SND_SYNC, TRUE},
-                      PlaySoundCase{"zero_returns_at_once", 0, SND_ASYNC, TRUE},
-                      PlaySoundCase{"one_returns_at_once", 1, SND_ASYNC, TRUE},
-                      PlaySoundCase{"minus_two_returns_at_once", -2, SND_ASYNC, TRUE},
-                      PlaySoundCase{"failure_passed_back", -1, SND_SYNC, FALSE}),
-    [](const ::testing::TestParamInfo<PlaySoundCase>& p) { return p.param.label; });
+INSTANTIATE_TEST_SUITE_P(Cases, PlaySoundFileTest,
+                         ::testing::Values(PlaySoundCase{"minus_one_waits", -1, SND_SYNC, TRUE},
+                                           PlaySoundCase{"zero_returns_at_once", 0, SND_ASYNC, TRUE},
+                                           PlaySoundCase{"one_returns_at_once", 1, SND_ASYNC, TRUE},
+                                           PlaySoundCase{"minus_two_returns_at_once", -2, SND_ASYNC, TRUE},
+                                           PlaySoundCase{"failure_passed_back", -1, SND_SYNC, FALSE}),
+                         [](const ::testing::TestParamInfo<PlaySoundCase>& p) { return p.param.label; });
 
 // ---------------------------------------------------------------------------
 // MoveFiles
@@ -426,13 +413,10 @@ TEST_P(MoveFilesSeamTest, HandsShellADoubleNulListForASilentMove) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MoveFilesSeamTest,
-    ::testing::Values(
-        MoveListCase{"one_file", {"C:\\a.txt"}, "C:\\a.txt\0\0"s},
-        MoveListCase{"two_files", {"C:\\a.txt", "D:\\b c.txt"}, "C:\\a.txt\0D:\\b c.txt\0\0"s},
-        MoveListCase{"three_files",
-                     {"C:\\1", "C:\\2\\x.y", "E:\\z"},
-                     "C:\\1\0C:\\2\\x.y\0E:\\z\0\0"s},
-        MoveListCase{"empty_list", {}, "\0\0"s}),
+    ::testing::Values(MoveListCase{"one_file", {"C:\\a.txt"}, "C:\\a.txt\0\0"s},
+                      MoveListCase{"two_files", {"C:\\a.txt", "D:\\b c.txt"}, "C:\\a.txt\0D:\\b c.txt\0\0"s},
+                      MoveListCase{"three_files", {"C:\\1", "C:\\2\\x.y", "E:\\z"}, "C:\\1\0C:\\2\\x.y\0E:\\z\0\0"s},
+                      MoveListCase{"empty_list", {}, "\0\0"s}),
     [](const ::testing::TestParamInfo<MoveListCase>& p) { return p.param.label; });
 
 bool runningUnderWine() {
@@ -474,11 +458,10 @@ TEST_P(MoveFilesRealTest, MovesEveryListedFileIntoTheFolder) {
     EXPECT_TRUE(fs::exists(source + "\\left behind.txt"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MoveFilesRealTest,
-    ::testing::Values(RealMoveCase{"one_file", {"green light.txt"}},
-                      RealMoveCase{"several_files", {"red.txt", "green light.txt", "blue"}}),
-    [](const ::testing::TestParamInfo<RealMoveCase>& p) { return p.param.label; });
+INSTANTIATE_TEST_SUITE_P(Cases, MoveFilesRealTest,
+                         ::testing::Values(RealMoveCase{"one_file", {"green light.txt"}},
+                                           RealMoveCase{"several_files", {"red.txt", "green light.txt", "blue"}}),
+                         [](const ::testing::TestParamInfo<RealMoveCase>& p) { return p.param.label; });
 
 // ---------------------------------------------------------------------------
 // BrowseFolder
@@ -533,18 +516,17 @@ TEST_P(BrowseFolderTest, AsksForAFileSystemFolderAndReturnsItsPath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrowseFolderTest,
-    ::testing::Values(
-        BrowseCase{"windows_folder", [](const TempDir&) { return specialFolderList(CSIDL_WINDOWS); },
-                   [](const TempDir&) { return SystemCalls::GetWindowsDir(); }},
-        BrowseCase{"temp_folder",
-                   [](const TempDir& temp) {
-                       return static_cast<PIDLIST_ABSOLUTE>(ILCreateFromPathA(temp.path().c_str()));
-                   },
-                   [](const TempDir& temp) { return temp.path(); }},
-        BrowseCase{"cancelled", [](const TempDir&) -> PIDLIST_ABSOLUTE { return nullptr; },
-                   [](const TempDir&) { return std::string(); }},
-        BrowseCase{"virtual_folder", [](const TempDir&) { return specialFolderList(CSIDL_DRIVES); },
-                   [](const TempDir&) { return std::string(); }}),
+    ::testing::Values(BrowseCase{"windows_folder", [](const TempDir&) { return specialFolderList(CSIDL_WINDOWS); },
+                                 [](const TempDir&) { return SystemCalls::GetWindowsDir(); }},
+                      BrowseCase{"temp_folder",
+                                 [](const TempDir& temp) {
+                                     return static_cast<PIDLIST_ABSOLUTE>(ILCreateFromPathA(temp.path().c_str()));
+                                 },
+                                 [](const TempDir& temp) { return temp.path(); }},
+                      BrowseCase{"cancelled", [](const TempDir&) -> PIDLIST_ABSOLUTE { return nullptr; },
+                                 [](const TempDir&) { return std::string(); }},
+                      BrowseCase{"virtual_folder", [](const TempDir&) { return specialFolderList(CSIDL_DRIVES); },
+                                 [](const TempDir&) { return std::string(); }}),
     [](const ::testing::TestParamInfo<BrowseCase>& p) { return p.param.label; });
 
 // ---------------------------------------------------------------------------
@@ -603,11 +585,10 @@ TEST_P(RunAndWaitRealTest, StartsInTheGivenFolderAndWaitsAtMostTheTimeout) {
     const std::string marker = temp.file("marker.txt");
 
     const auto start = std::chrono::steady_clock::now();
-    const bool started = SystemCalls::RunAndWait(sleeperCommand(c.sleepMs, "marker.txt"),
-                                                 temp.path(), c.timeoutMs, c.showState, 0);
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::steady_clock::now() - start)
-                             .count();
+    const bool started =
+        SystemCalls::RunAndWait(sleeperCommand(c.sleepMs, "marker.txt"), temp.path(), c.timeoutMs, c.showState, 0);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     const bool finished = fs::exists(marker);
 
     EXPECT_TRUE(started);
@@ -621,12 +602,11 @@ TEST_P(RunAndWaitRealTest, StartsInTheGivenFolderAndWaitsAtMostTheTimeout) {
               lower(withoutTrailingBackslash(temp.path())));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RunAndWaitRealTest,
-    ::testing::Values(RunCase{"infinite_waits_for_the_end", 400, INFINITE, SW_HIDE, true, 350},
-                      RunCase{"zero_returns_at_once", 2500, 0, SW_SHOWMINNOACTIVE, false, 0},
-                      RunCase{"short_timeout_returns_early", 2500, 300, SW_HIDE, false, 250}),
-    [](const ::testing::TestParamInfo<RunCase>& p) { return p.param.label; });
+INSTANTIATE_TEST_SUITE_P(Cases, RunAndWaitRealTest,
+                         ::testing::Values(RunCase{"infinite_waits_for_the_end", 400, INFINITE, SW_HIDE, true, 350},
+                                           RunCase{"zero_returns_at_once", 2500, 0, SW_SHOWMINNOACTIVE, false, 0},
+                                           RunCase{"short_timeout_returns_early", 2500, 300, SW_HIDE, false, 250}),
+                         [](const ::testing::TestParamInfo<RunCase>& p) { return p.param.label; });
 
 TEST_F(RunAndWaitRealTest, EmptyFolderMeansTheCallersCurrentFolder) {
     TempDir temp{"ravlin_helpers"};
@@ -650,17 +630,14 @@ struct UnstartableCase {
 class RunAndWaitFailureTest : public ::testing::TestWithParam<UnstartableCase> {};
 
 TEST_P(RunAndWaitFailureTest, ReportsAProgramThatCannotStart) {
-    EXPECT_FALSE(SystemCalls::RunAndWait(GetParam().cmdLine, GetParam().curDir, INFINITE,
-                                         SW_HIDE, 0));
+    EXPECT_FALSE(SystemCalls::RunAndWait(GetParam().cmdLine, GetParam().curDir, INFINITE, SW_HIDE, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunAndWaitFailureTest,
-    ::testing::Values(
-        UnstartableCase{"missing_program", "C:\\no\\such\\folder\\program.exe --flag", ""},
-        UnstartableCase{"empty_command", "", ""},
-        UnstartableCase{"missing_folder", "\"" + sleeperPath() + "\" 0 x.txt",
-                        "C:\\no\\such\\folder"}),
+    ::testing::Values(UnstartableCase{"missing_program", "C:\\no\\such\\folder\\program.exe --flag", ""},
+                      UnstartableCase{"empty_command", "", ""},
+                      UnstartableCase{"missing_folder", "\"" + sleeperPath() + "\" 0 x.txt", "C:\\no\\such\\folder"}),
     [](const ::testing::TestParamInfo<UnstartableCase>& p) { return p.param.label; });
 
 struct RunArgumentsCase {
@@ -688,10 +665,9 @@ TEST_P(RunAndWaitSeamTest, PassesTheArgumentsThrough) {
     } seen;
     effects::Override guard;
     effects::Table& api = effects::current();
-    api.createProcess = [&](LPCSTR application, LPSTR commandLine, LPSECURITY_ATTRIBUTES pa,
-                             LPSECURITY_ATTRIBUTES ta, BOOL inherit, DWORD flags,
-                             LPVOID environment, LPCSTR directory, LPSTARTUPINFOA startup,
-                             LPPROCESS_INFORMATION) {
+    api.createProcess = [&](LPCSTR application, LPSTR commandLine, LPSECURITY_ATTRIBUTES pa, LPSECURITY_ATTRIBUTES ta,
+                            BOOL inherit, DWORD flags, LPVOID environment, LPCSTR directory, LPSTARTUPINFOA startup,
+                            LPPROCESS_INFORMATION) {
         ++seen.calls;
         seen.applicationNull = application == nullptr;
         seen.commandLine = commandLine ? commandLine : "<null>";
@@ -733,14 +709,13 @@ TEST_P(RunAndWaitSeamTest, PassesTheArgumentsThrough) {
     EXPECT_EQ(seen.startup.wShowWindow, c.showState);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RunAndWaitSeamTest,
-    ::testing::Values(RunArgumentsCase{"current_folder_hidden", "", SW_HIDE, 0},
-                      RunArgumentsCase{"given_folder_normal", "C:\\work dir", SW_SHOWNORMAL,
-                                       CREATE_NEW_CONSOLE},
-                      RunArgumentsCase{"minimized_low_priority", "D:\\", SW_SHOWMINNOACTIVE,
-                                       CREATE_NO_WINDOW | IDLE_PRIORITY_CLASS}),
-    [](const ::testing::TestParamInfo<RunArgumentsCase>& p) { return p.param.label; });
+INSTANTIATE_TEST_SUITE_P(Cases, RunAndWaitSeamTest,
+                         ::testing::Values(RunArgumentsCase{"current_folder_hidden", "", SW_HIDE, 0},
+                                           RunArgumentsCase{"given_folder_normal", "C:\\work dir", SW_SHOWNORMAL,
+                                                            CREATE_NEW_CONSOLE},
+                                           RunArgumentsCase{"minimized_low_priority", "D:\\", SW_SHOWMINNOACTIVE,
+                                                            CREATE_NO_WINDOW | IDLE_PRIORITY_CLASS}),
+                         [](const ::testing::TestParamInfo<RunArgumentsCase>& p) { return p.param.label; });
 
 TEST(RunAndWaitHandlesTest, WaitsOnTheProcessHandleThenClosesBothHandles) {
     // Events stand in for the process and thread: the process one is never
@@ -751,9 +726,8 @@ TEST(RunAndWaitHandlesTest, WaitsOnTheProcessHandleThenClosesBothHandles) {
     ASSERT_NE(thread, nullptr);
     effects::Override guard;
     effects::Table& api = effects::current();
-    api.createProcess = [&](LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
-                             DWORD, LPVOID, LPCSTR, LPSTARTUPINFOA,
-                             LPPROCESS_INFORMATION information) {
+    api.createProcess = [&](LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID, LPCSTR,
+                            LPSTARTUPINFOA, LPPROCESS_INFORMATION information) {
         information->hProcess = process;
         information->hThread = thread;
         information->dwProcessId = 1;
@@ -763,9 +737,8 @@ TEST(RunAndWaitHandlesTest, WaitsOnTheProcessHandleThenClosesBothHandles) {
 
     const auto start = std::chrono::steady_clock::now();
     const bool started = SystemCalls::RunAndWait("anything.exe", "", 200, SW_HIDE, 0);
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::steady_clock::now() - start)
-                             .count();
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 
     EXPECT_TRUE(started);
     EXPECT_GE(elapsed, 150);
@@ -801,29 +774,23 @@ TEST_P(FileExistsTest, AnswersWhetherAFileLengthCanBeRead) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileExistsTest,
     ::testing::Values(
-        FileExistsCase{"existing_file", [](const TempDir& dir) { return dir.file("present.txt"); },
-                       true},
+        FileExistsCase{"existing_file", [](const TempDir& dir) { return dir.file("present.txt"); }, true},
         FileExistsCase{"empty_file", [](const TempDir& dir) { return dir.file("empty.txt"); }, true},
-        FileExistsCase{"missing_file", [](const TempDir& dir) { return dir.file("absent.txt"); },
-                       false},
-        FileExistsCase{"missing_folder",
-                       [](const TempDir& dir) { return dir.file("nowhere\\present.txt"); }, false},
+        FileExistsCase{"missing_file", [](const TempDir& dir) { return dir.file("absent.txt"); }, false},
+        FileExistsCase{"missing_folder", [](const TempDir& dir) { return dir.file("nowhere\\present.txt"); }, false},
         FileExistsCase{"folder", [](const TempDir& dir) { return dir.file("folder"); }, false},
         FileExistsCase{"wildcard", [](const TempDir& dir) { return dir.file("pres*.txt"); }, false},
-        FileExistsCase{"malformed_characters",
-                       [](const TempDir& dir) { return dir.file("bad<name>|.txt"); }, false},
+        FileExistsCase{"malformed_characters", [](const TempDir& dir) { return dir.file("bad<name>|.txt"); }, false},
         FileExistsCase{"empty_path", [](const TempDir&) { return std::string(); }, false},
-        FileExistsCase{"embedded_nul",
-                       [](const TempDir& dir) { return dir.file("present.txt") + "\0.bak"s; },
-                       false}),
+        FileExistsCase{"embedded_nul", [](const TempDir& dir) { return dir.file("present.txt") + "\0.bak"s; }, false}),
     [](const ::testing::TestParamInfo<FileExistsCase>& p) { return p.param.label; });
 
 TEST(FileExistsLockedTest, FileHeldOpenWithoutSharingStillExists) {
     TempDir temp{"ravlin_helpers"};
     const std::string path = temp.file("locked.txt");
     writeTextFile(path, "in use");
-    const HANDLE held = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE held = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const bool exists = SystemCalls::FileExists(path);
     CloseHandle(held);
@@ -909,16 +876,12 @@ std::string shellPath(int csidl) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GetSpecialFolderTest,
-    ::testing::Values(
-        SpecialFolderCase{"windows", CSIDL_WINDOWS,
-                          [] { return SystemCalls::GetWindowsDir() + "\\"; }},
-        SpecialFolderCase{"system", CSIDL_SYSTEM, [] { return SystemCalls::GetSystemDir() + "\\"; }},
-        SpecialFolderCase{"application_data", CSIDL_APPDATA,
-                          [] { return shellPath(CSIDL_APPDATA); }},
-        SpecialFolderCase{"drives_are_virtual", CSIDL_DRIVES, [] { return std::string(); }},
-        SpecialFolderCase{"control_panel_is_virtual", CSIDL_CONTROLS,
-                          [] { return std::string(); }},
-        SpecialFolderCase{"unknown_csidl", 0xFE, [] { return std::string(); }}),
+    ::testing::Values(SpecialFolderCase{"windows", CSIDL_WINDOWS, [] { return SystemCalls::GetWindowsDir() + "\\"; }},
+                      SpecialFolderCase{"system", CSIDL_SYSTEM, [] { return SystemCalls::GetSystemDir() + "\\"; }},
+                      SpecialFolderCase{"application_data", CSIDL_APPDATA, [] { return shellPath(CSIDL_APPDATA); }},
+                      SpecialFolderCase{"drives_are_virtual", CSIDL_DRIVES, [] { return std::string(); }},
+                      SpecialFolderCase{"control_panel_is_virtual", CSIDL_CONTROLS, [] { return std::string(); }},
+                      SpecialFolderCase{"unknown_csidl", 0xFE, [] { return std::string(); }}),
     [](const ::testing::TestParamInfo<SpecialFolderCase>& p) { return p.param.label; });
 
 // ---------------------------------------------------------------------------
@@ -955,17 +918,16 @@ TEST_P(IniTest, ReadsValuesAndCallsMissingOrEmptyOnesUnknown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, IniTest,
-    ::testing::Values(
-        IniFileCase{"win_ini",
-                    [](const std::string& section, const char* key, const char* value) {
-                        WriteProfileStringA(section.c_str(), key, value);
-                    },
-                    &SystemCalls::ReadWinIni},
-        IniFileCase{"system_ini",
-                    [](const std::string& section, const char* key, const char* value) {
-                        WritePrivateProfileStringA(section.c_str(), key, value, "System.ini");
-                    },
-                    &SystemCalls::ReadSystemIni}),
+    ::testing::Values(IniFileCase{"win_ini",
+                                  [](const std::string& section, const char* key, const char* value) {
+                                      WriteProfileStringA(section.c_str(), key, value);
+                                  },
+                                  &SystemCalls::ReadWinIni},
+                      IniFileCase{"system_ini",
+                                  [](const std::string& section, const char* key, const char* value) {
+                                      WritePrivateProfileStringA(section.c_str(), key, value, "System.ini");
+                                  },
+                                  &SystemCalls::ReadSystemIni}),
     [](const ::testing::TestParamInfo<IniFileCase>& p) { return p.param.label; });
 
 // ---------------------------------------------------------------------------
@@ -999,8 +961,8 @@ bool operator==(const MenuItem& a, const MenuItem& b) {
 }
 
 std::ostream& operator<<(std::ostream& out, const MenuItem& item) {
-    return out << "{type=" << item.type << " state=" << item.state << " id=" << item.id
-               << " text=\"" << item.text << "\"}";
+    return out << "{type=" << item.type << " state=" << item.state << " id=" << item.id << " text=\"" << item.text
+               << "\"}";
 }
 
 // Menu bar "Colours" (Red, Green [checked], Blue) and "Help" (About, Index).
@@ -1048,8 +1010,7 @@ TEST_P(SetRadioMenuItemTest, RestylesOnlyTheChosenItemOfTheFirstDropDown) {
             continue;
         }
         EXPECT_NE(coloursAfter[i].type & MFT_RADIOCHECK, 0u);
-        EXPECT_EQ(coloursAfter[i].type & ~static_cast<UINT>(MFT_RADIOCHECK), 0u)
-            << "should stay a plain string item";
+        EXPECT_EQ(coloursAfter[i].type & ~static_cast<UINT>(MFT_RADIOCHECK), 0u) << "should stay a plain string item";
         EXPECT_EQ(coloursAfter[i].text, "Sixteen colours");
         EXPECT_EQ(coloursAfter[i].state, coloursBefore[i].state) << "check mark must be kept";
         EXPECT_EQ(coloursAfter[i].id, coloursBefore[i].id);
@@ -1094,21 +1055,20 @@ TEST_P(TwipsToPixelsTest, RoundsHalvesToEvenInEveryRoundingMode) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TwipsToPixelsTest,
-    ::testing::Values(TwipsCase{0.0, 15.0, 0}, TwipsCase{1500.0, 15.0, 100},
-                      TwipsCase{7.5, 15.0, 0},      // 0.5
-                      TwipsCase{22.5, 15.0, 2},     // 1.5
-                      TwipsCase{37.5, 15.0, 2},     // 2.5
-                      TwipsCase{52.5, 15.0, 4},     // 3.5
-                      TwipsCase{-7.5, 15.0, 0},     // -0.5
-                      TwipsCase{-22.5, 15.0, -2},   // -1.5
-                      TwipsCase{-37.5, 15.0, -2},   // -2.5
-                      TwipsCase{1507.0, 15.0, 100}, // 100.47
-                      TwipsCase{1508.0, 15.0, 101}, // 100.53
-                      TwipsCase{-1508.0, 15.0, -101}, TwipsCase{30.0, 12.0, 2},  // 2.5
-                      TwipsCase{42.0, 12.0, 4},                                   // 3.5
-                      TwipsCase{1440.0, 1440.0 / 168.0, 168}));
+INSTANTIATE_TEST_SUITE_P(Cases, TwipsToPixelsTest,
+                         ::testing::Values(TwipsCase{0.0, 15.0, 0}, TwipsCase{1500.0, 15.0, 100},
+                                           TwipsCase{7.5, 15.0, 0},                                   // 0.5
+                                           TwipsCase{22.5, 15.0, 2},                                  // 1.5
+                                           TwipsCase{37.5, 15.0, 2},                                  // 2.5
+                                           TwipsCase{52.5, 15.0, 4},                                  // 3.5
+                                           TwipsCase{-7.5, 15.0, 0},                                  // -0.5
+                                           TwipsCase{-22.5, 15.0, -2},                                // -1.5
+                                           TwipsCase{-37.5, 15.0, -2},                                // -2.5
+                                           TwipsCase{1507.0, 15.0, 100},                              // 100.47
+                                           TwipsCase{1508.0, 15.0, 101},                              // 100.53
+                                           TwipsCase{-1508.0, 15.0, -101}, TwipsCase{30.0, 12.0, 2},  // 2.5
+                                           TwipsCase{42.0, 12.0, 4},                                  // 3.5
+                                           TwipsCase{1440.0, 1440.0 / 168.0, 168}));
 
 TEST(ScreenTwipsPerPixelTest, Is1440OverTheScreenDpi) {
     const HDC screen = GetDC(nullptr);
@@ -1128,9 +1088,8 @@ TEST(ScreenTwipsPerPixelTest, Is1440OverTheScreenDpi) {
 class TopmostTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        anchor = CreateWindowExA(0, testWindowClass(), "ravlin helper anchor",
-                                  WS_POPUP | WS_VISIBLE, 400, 300, 200, 150, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
+        anchor = CreateWindowExA(0, testWindowClass(), "ravlin helper anchor", WS_POPUP | WS_VISIBLE, 400, 300, 200,
+                                 150, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         pumpMessages();
     }
     static void TearDownTestSuite() {
@@ -1153,17 +1112,14 @@ protected:
         rectBefore = windowRect(form);
     }
 
-    bool isTopmost() const {
-        return (GetWindowLongPtrA(form, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-    }
+    bool isTopmost() const { return (GetWindowLongPtrA(form, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
     void expectShownInPlaceWithoutActivation() {
         pumpMessages();
         EXPECT_TRUE(IsWindowVisible(form));
         const RECT after = windowRect(form);
         EXPECT_TRUE(sameRect(after, rectBefore))
-            << "moved to " << after.left << "," << after.top << "-" << after.right << ","
-            << after.bottom;
+            << "moved to " << after.left << "," << after.top << "-" << after.right << "," << after.bottom;
         EXPECT_EQ(GetForegroundWindow(), foregroundBefore);
         EXPECT_EQ(GetActiveWindow(), activeBefore);
         EXPECT_NE(GetActiveWindow(), form);
@@ -1183,8 +1139,7 @@ struct TopmostCase {
     bool expectTopmost;
 };
 
-class SetFormTopmostTest : public TopmostTest,
-                           public ::testing::WithParamInterface<TopmostCase> {};
+class SetFormTopmostTest : public TopmostTest, public ::testing::WithParamInterface<TopmostCase> {};
 
 TEST_P(SetFormTopmostTest, ShowsWithoutActivatingAndSetsTheZOrderBand) {
     GeneralCalls::SetFormTopmost(form, GetParam().topmost);
@@ -1192,12 +1147,11 @@ TEST_P(SetFormTopmostTest, ShowsWithoutActivatingAndSetsTheZOrderBand) {
     expectShownInPlaceWithoutActivation();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SetFormTopmostTest,
-    ::testing::Values(TopmostCase{"one", 1, true}, TopmostCase{"minus_one", -1, true},
-                      TopmostCase{"largest", 32767, true}, TopmostCase{"smallest", -32768, true},
-                      TopmostCase{"zero", 0, false}),
-    [](const ::testing::TestParamInfo<TopmostCase>& p) { return p.param.label; });
+INSTANTIATE_TEST_SUITE_P(Cases, SetFormTopmostTest,
+                         ::testing::Values(TopmostCase{"one", 1, true}, TopmostCase{"minus_one", -1, true},
+                                           TopmostCase{"largest", 32767, true}, TopmostCase{"smallest", -32768, true},
+                                           TopmostCase{"zero", 0, false}),
+                         [](const ::testing::TestParamInfo<TopmostCase>& p) { return p.param.label; });
 
 TEST_F(TopmostTest, ZeroTakesATopmostFormOutOfTheTopmostBand) {
     GeneralCalls::SetFormTopmost(form, 1);
@@ -1212,8 +1166,7 @@ struct ScaleCase {
     GeneralCalls::TwipsPerPixel twipsPerPixel;
 };
 
-class SetFormTopmostScaleTest : public TopmostTest,
-                                public ::testing::WithParamInterface<ScaleCase> {};
+class SetFormTopmostScaleTest : public TopmostTest, public ::testing::WithParamInterface<ScaleCase> {};
 
 TEST_P(SetFormTopmostScaleTest, KeepsTheGeometryAtAnyTwipsPerPixel) {
     GeneralCalls::SetFormTopmost(form, 1, GetParam().twipsPerPixel);
@@ -1221,11 +1174,10 @@ TEST_P(SetFormTopmostScaleTest, KeepsTheGeometryAtAnyTwipsPerPixel) {
     expectShownInPlaceWithoutActivation();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scales, SetFormTopmostScaleTest,
-    ::testing::Values(ScaleCase{"dpi_96", {15.0, 15.0}}, ScaleCase{"dpi_120", {12.0, 12.0}},
-                      ScaleCase{"dpi_168_inexact", {1440.0 / 168.0, 1440.0 / 168.0}},
-                      ScaleCase{"different_axes", {15.0, 12.0}}),
-    [](const ::testing::TestParamInfo<ScaleCase>& p) { return p.param.label; });
+INSTANTIATE_TEST_SUITE_P(Scales, SetFormTopmostScaleTest,
+                         ::testing::Values(ScaleCase{"dpi_96", {15.0, 15.0}}, ScaleCase{"dpi_120", {12.0, 12.0}},
+                                           ScaleCase{"dpi_168_inexact", {1440.0 / 168.0, 1440.0 / 168.0}},
+                                           ScaleCase{"different_axes", {15.0, 12.0}}),
+                         [](const ::testing::TestParamInfo<ScaleCase>& p) { return p.param.label; });
 
 }  // namespace

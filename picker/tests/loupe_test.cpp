@@ -1,9 +1,9 @@
 // The loupe and the pixel nudge: their plain rules against tables, then the
 // real loupe window over a window of known one-pixel patterns, read back from
 // the screen, with real focus, keys, timers and the registry.
+#include "loupe.h"
 #include "effects.h"
 #include "frm_main.h"
-#include "loupe.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -41,9 +41,8 @@ TEST(LoupeRules, StoredValuesOutsideTheirRangeGiveTheDefaults) {
     const struct {
         const char* text;
         int zoom;
-    } zooms[] = {{"8", 8},   {"2", 2},    {"16", 16}, {"32", 32}, {"5", 5}, {"1", 8},  {"33", 8},
-                 {"0", 8},   {"-4", 8},   {"", 8},    {"abc", 8}, {"8.0", 8}, {" 4", 8}, {"4 ", 8},
-                 {"04", 8},  {"1e1", 8}};
+    } zooms[] = {{"8", 8},  {"2", 2}, {"16", 16}, {"32", 32}, {"5", 5},  {"1", 8},  {"33", 8}, {"0", 8},
+                 {"-4", 8}, {"", 8},  {"abc", 8}, {"8.0", 8}, {" 4", 8}, {"4 ", 8}, {"04", 8}, {"1e1", 8}};
     for (const auto& z : zooms) EXPECT_EQ(loupe::storedZoom(z.text), z.zoom) << '"' << z.text << '"';
     const struct {
         const char* text;
@@ -55,18 +54,18 @@ TEST(LoupeRules, StoredValuesOutsideTheirRangeGiveTheDefaults) {
 TEST(LoupeRules, TheMarkStandsOutOnBlackWhiteAndMidGrey) {
     const struct {
         COLORREF pixel, mark;
-    } rows[] = {{RGB(0, 0, 0), RGB(255, 255, 255)},       {RGB(255, 255, 255), RGB(0, 0, 0)},
-                {RGB(128, 128, 128), RGB(0, 0, 0)},       {RGB(100, 100, 100), RGB(255, 255, 255)},
-                {RGB(255, 0, 0), RGB(0, 0, 0)},           {RGB(0, 0, 255), RGB(255, 255, 255)},
-                {RGB(0, 255, 0), RGB(0, 0, 0)},           {RGB(0x33, 0x66, 0x99), RGB(255, 255, 255)}};
+    } rows[] = {{RGB(0, 0, 0), RGB(255, 255, 255)}, {RGB(255, 255, 255), RGB(0, 0, 0)},
+                {RGB(128, 128, 128), RGB(0, 0, 0)}, {RGB(100, 100, 100), RGB(255, 255, 255)},
+                {RGB(255, 0, 0), RGB(0, 0, 0)},     {RGB(0, 0, 255), RGB(255, 255, 255)},
+                {RGB(0, 255, 0), RGB(0, 0, 0)},     {RGB(0x33, 0x66, 0x99), RGB(255, 255, 255)}};
     for (const auto& r : rows) EXPECT_EQ(loupe::markColour(r.pixel), r.mark) << std::hex << r.pixel;
 }
 
 TEST(LoupeRules, TheViewShowsAnOddNumberOfPixelsAcross) {
     const struct {
         int view, zoom, cells;
-    } rows[] = {{120, 8, 15}, {120, 2, 59}, {120, 16, 7}, {120, 32, 3}, {150, 8, 17}, {180, 8, 21},
-                {10, 32, 3},  {120, 12, 9}};
+    } rows[] = {{120, 8, 15}, {120, 2, 59}, {120, 16, 7}, {120, 32, 3},
+                {150, 8, 17}, {180, 8, 21}, {10, 32, 3},  {120, 12, 9}};
     for (const auto& r : rows) {
         SCOPED_TRACE(::testing::Message() << r.view << " px at " << r.zoom);
         EXPECT_EQ(loupe::cellsAcross(r.view, r.zoom), r.cells);
@@ -401,7 +400,7 @@ TEST_F(Loupe, ArrowsMoveThePointerByOnePixelAndShowItAtOnce) {
         bool shift;
         int dx, dy;
     } steps[] = {{VK_RIGHT, false, 1, 0}, {VK_DOWN, false, 0, 1},  {VK_LEFT, false, -1, 0}, {VK_UP, false, 0, -1},
-                 {VK_RIGHT, true, 10, 0}, {VK_DOWN, true, 0, 10}, {VK_LEFT, true, -10, 0}, {VK_UP, true, 0, -10},
+                 {VK_RIGHT, true, 10, 0}, {VK_DOWN, true, 0, 10},  {VK_LEFT, true, -10, 0}, {VK_UP, true, 0, -10},
                  {VK_RIGHT, false, 1, 0}, {VK_RIGHT, false, 1, 0}, {VK_DOWN, true, 0, 10}};
     POINT at = from;
     for (const auto& s : steps) {
@@ -499,7 +498,7 @@ TEST_F(Loupe, StoredValuesAreTakenAtStartAndBadOnesGiveTheDefaults) {
         const char* shown;
         int zoomTaken;
         bool shownTaken;
-    } rows[] = {{"16", "0", 16, false}, {"2", "1", 2, true},   {"1", "yes", 8, true},
+    } rows[] = {{"16", "0", 16, false}, {"2", "1", 2, true},    {"1", "yes", 8, true},
                 {"99", "", 8, true},    {"abc", "0 ", 8, true}, {"12", "0", 12, false}};
     for (const auto& r : rows) {
         SCOPED_TRACE(::testing::Message() << "Zoom=\"" << r.zoom << "\" Loupe=\"" << r.shown << '"');

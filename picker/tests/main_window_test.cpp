@@ -155,8 +155,9 @@ TEST_F(MainWindow, TabWalksTheTabOrder) {
     form->control(FrmMain::Check1).setValue(true);
     form->control(FrmMain::Text1).setFocus();
     // The option group is one stop, at its selected button.
-    const int order[] = {FrmMain::Picture1, FrmMain::Check1, FrmMain::optStyle0 + 2, FrmMain::Command1,
-                         FrmMain::Check2, FrmMain::Command2_0, FrmMain::Command3, FrmMain::cmdExit, FrmMain::Text1};
+    const int order[] = {FrmMain::Picture1, FrmMain::Check1,  FrmMain::optStyle0 + 2,
+                         FrmMain::Command1, FrmMain::Check2,  FrmMain::Command2_0,
+                         FrmMain::Command3, FrmMain::cmdExit, FrmMain::Text1};
     for (int id : order) {
         pressKey(VK_TAB);
         EXPECT_EQ(GetFocus(), form->control(id).hwnd()) << "expected " << id;
@@ -195,23 +196,24 @@ TEST_F(MainWindow, AStoredPositionKeepsTheCaptionOnTheScreenAndOneOnNoMonitorOpe
         int toLeft = 0, toTop = 0;
     } rows[] = {
         {"whole on the screen", false, area.left + 7, area.top + 9, Goes::Kept},
-        {"the caption at the top, the rest below the work area", false, area.left + 7, area.bottom - h / 2,
-         Goes::Kept},
+        {"the caption at the top, the rest below the work area", false, area.left + 7, area.bottom - h / 2, Goes::Kept},
         {"partly off the right edge and above the top", false, area.right - 40, area.top - h / 2, Goes::MovedTo,
          area.right - w, area.top},
         {"off the right edge but for a sliver", false, area.right - 5, area.top + 50, Goes::MovedTo, area.right - w,
          area.top + 50},
         // Top -2250 and Left 1500 twips: the expanded window's caption above the screen.
-        {"expanded, its caption above the top", true, testing_support::screenPixels(1500), testing_support::screenPixels(-2250), Goes::MovedTo,
-         testing_support::screenPixels(1500), area.top},
+        {"expanded, its caption above the top", true, testing_support::screenPixels(1500),
+         testing_support::screenPixels(-2250), Goes::MovedTo, testing_support::screenPixels(1500), area.top},
         {"right of and above every monitor", false, 2000 + area.right, area.top - 100, Goes::Centred},
         {"far left of and above every monitor", false, -2000, -2000, Goes::Centred},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         store.setString("Window", row.expanded ? "1" : "0", "Options");
-        store.setString("Top", std::to_string(std::lround(row.top * 1440.0 / testing_support::harnessDpi())), "Options");
-        store.setString("Left", std::to_string(std::lround(row.left * 1440.0 / testing_support::harnessDpi())), "Options");
+        store.setString("Top", std::to_string(std::lround(row.top * 1440.0 / testing_support::harnessDpi())),
+                        "Options");
+        store.setString("Left", std::to_string(std::lround(row.left * 1440.0 / testing_support::harnessDpi())),
+                        "Options");
         start();
         const RECT r = frame();
         const int ww = row.expanded ? wideW : w, wh = row.expanded ? wideH : h;
@@ -229,8 +231,7 @@ TEST_F(MainWindow, AStoredPositionKeepsTheCaptionOnTheScreenAndOneOnNoMonitorOpe
         case Goes::Centred:
             EXPECT_NEAR(r.left, area.left + (area.right - area.left - ww) / 2.0, 1);
             EXPECT_NEAR(r.top, area.top + (area.bottom - area.top - wh) / 2.0, 1);
-            EXPECT_TRUE(r.left >= area.left && r.top >= area.top && r.right <= area.right &&
-                        r.bottom <= area.bottom)
+            EXPECT_TRUE(r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom)
                 << "fully visible";
             break;
         }
@@ -247,8 +248,8 @@ TEST_F(MainWindow, GarbageInTheStoreNeverLeavesTheWindowUnusable) {
     const struct {
         const char* key;
         const char* value;
-    } garbage[] = {{"Window", "99999999999"}, {"Top", "1e400"},   {"Style", "-1"},
-                   {"OnTop", "-7"},           {"Left", "1e20"},    {"Style", "3.9e1"}};
+    } garbage[] = {{"Window", "99999999999"}, {"Top", "1e400"}, {"Style", "-1"},
+                   {"OnTop", "-7"},           {"Left", "1e20"}, {"Style", "3.9e1"}};
     for (const auto& g : garbage) {
         SCOPED_TRACE(std::string(g.key) + "=" + g.value);
         store.setString(g.key, g.value, "Options");
@@ -283,8 +284,8 @@ TEST_F(MainWindow, AStoredStyleNotWrittenAsItsDigitIsMendedAtStart) {
         const char* stored;
         int selected;
         const char* text;  // white in the selected notation
-    } rows[] = {{"02", 2, "FFFFFF"}, {" 2", 2, "FFFFFF"}, {"2 ", 2, "FFFFFF"}, {"2.4", 2, "FFFFFF"},
-                {"03", 3, "16777215"}, {"5.0", 5, " 255, 255, 255"}};
+    } rows[] = {{"02", 2, "FFFFFF"},  {" 2", 2, "FFFFFF"},   {"2 ", 2, "FFFFFF"},
+                {"2.4", 2, "FFFFFF"}, {"03", 3, "16777215"}, {"5.0", 5, " 255, 255, 255"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string("Style=\"") + row.stored + "\"");
         store.setString("Style", row.stored, "Options");
@@ -309,8 +310,11 @@ TEST_F(MainWindow, ArrowsGoRoundAllSixNotationsRgbIncluded) {
     const struct {
         int key, to;
         const char* text;
-    } steps[] = {{VK_DOWN, 5, " 255, 0, 0"}, {VK_DOWN, 0, "= &H0000FF"}, {VK_UP, 5, " 255, 0, 0"},
-                 {VK_UP, 4, " 377"},        {VK_RIGHT, 5, " 255, 0, 0"}};
+    } steps[] = {{VK_DOWN, 5, " 255, 0, 0"},
+                 {VK_DOWN, 0, "= &H0000FF"},
+                 {VK_UP, 5, " 255, 0, 0"},
+                 {VK_UP, 4, " 377"},
+                 {VK_RIGHT, 5, " 255, 0, 0"}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.to);
         const int from = selectedStyle();
@@ -330,9 +334,9 @@ TEST_F(MainWindow, ArrowsGoRoundAllSixNotationsRgbIncluded) {
 TEST_F(MainWindow, F2FromEveryKindOfControlTogglesSamplingOncePerRelease) {
     start();
     form->control(FrmMain::Check1).setValue(true);
-    const int ids[] = {FrmMain::Text1,   FrmMain::Picture1,   FrmMain::Check1,   FrmMain::optStyle0 + 2,
-                       FrmMain::Command1, FrmMain::Check2,    FrmMain::Command2_0, FrmMain::Command3,
-                       FrmMain::cmdExit};
+    const int ids[] = {FrmMain::Text1,         FrmMain::Picture1, FrmMain::Check1,
+                       FrmMain::optStyle0 + 2, FrmMain::Command1, FrmMain::Check2,
+                       FrmMain::Command2_0,    FrmMain::Command3, FrmMain::cmdExit};
     for (int id : ids) {
         SCOPED_TRACE(id);
         HWND w = form->control(id).hwnd();
@@ -365,8 +369,8 @@ public:
         wc.hbrBackground = brush_.get();
         wc.lpszClassName = "PickerTestPatch";
         RegisterClassA(&wc);
-        wnd_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "PickerTestPatch", "", WS_POPUP,
-                               x, y, 120, 120, nullptr, nullptr, wc.hInstance, nullptr);
+        wnd_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "PickerTestPatch", "", WS_POPUP, x,
+                               y, 120, 120, nullptr, nullptr, wc.hInstance, nullptr);
         ShowWindow(wnd_, SW_SHOWNOACTIVATE);
         UpdateWindow(wnd_);
         // Shown once the screen itself has the colour at the patch's middle.
@@ -395,8 +399,8 @@ public:
     explicit MessageCounter(std::initializer_list<HWND> windows) {
         current() = this;
         for (HWND w : windows)
-            procs_.emplace_back(w, reinterpret_cast<WNDPROC>(
-                                       SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&proc))));
+            procs_.emplace_back(
+                w, reinterpret_cast<WNDPROC>(SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&proc))));
     }
     MessageCounter(const MessageCounter&) = delete;
     MessageCounter& operator=(const MessageCounter&) = delete;
@@ -462,9 +466,10 @@ TEST_F(MainWindow, TheTextFollowsTheStoredStyleOnEveryUpdate) {
         const char* style;
         COLORREF colour;
         const char* expected;
-    } rows[] = {{"0", 255, "= &H0000FF"},          {"1", 0x336699, "=\"#336699\""}, {"2", 0xFF0000, "FF0000"},
-                {"3", 0x336699, "3368601"},        {"4", 255, " 377"},               {"5", 0x336699, " 153, 102, 51"},
-                {"02", 256, "100"},                {"6", 0, "0"}};
+    } rows[] = {{"0", 255, "= &H0000FF"},  {"1", 0x336699, "=\"#336699\""},
+                {"2", 0xFF0000, "FF0000"}, {"3", 0x336699, "3368601"},
+                {"4", 255, " 377"},        {"5", 0x336699, " 153, 102, 51"},
+                {"02", 256, "100"},        {"6", 0, "0"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.style);
         store.setString("Style", row.style, "Options");
@@ -529,7 +534,8 @@ TEST_F(MainWindow, ChooseWhileSamplingLastsUntilTheNextTick) {
     pressKey(VK_F2, form->control(FrmMain::Text1).hwnd());
     form->Command1_Click();
     EXPECT_EQ(form->currentColor(), 0x0000FF);
-    EXPECT_TRUE(testing_support::pumpUntil([&] { return form->currentColor() == 0x302010; }, 3000)) << std::hex << form->currentColor();
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return form->currentColor() == 0x302010; }, 3000))
+        << std::hex << form->currentColor();
 }
 
 TEST_F(MainWindow, SizeToggleSavesAndAppliesBothSizes) {
@@ -575,8 +581,10 @@ TEST_F(MainWindow, ClosingSavesTopThenLeftInTwips) {
     PostMessageA(form->hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
     settle();
     EXPECT_FALSE(form->created());
-    EXPECT_EQ(store.getString("Top", "Options"), std::to_string(std::lround(200 * 1440.0 / testing_support::harnessDpi())));
-    EXPECT_EQ(store.getString("Left", "Options"), std::to_string(std::lround(100 * 1440.0 / testing_support::harnessDpi())));
+    EXPECT_EQ(store.getString("Top", "Options"),
+              std::to_string(std::lround(200 * 1440.0 / testing_support::harnessDpi())));
+    EXPECT_EQ(store.getString("Left", "Options"),
+              std::to_string(std::lround(100 * 1440.0 / testing_support::harnessDpi())));
     EXPECT_TRUE(rec.exits.empty());
 }
 
@@ -620,7 +628,8 @@ TEST_F(MainWindow, FollowsTheDpiOfItsMonitor) {
             settle();
             testing_support::expectLaidOutAt(*form, kRows, dpi, testing_support::ClientSize::OwnSize);
             const RECT r = frame();
-            EXPECT_EQ(r.right - r.left, testing_support::pixelsAt(expanded ? FrmMain::kExpandedWidth : FrmMain::kCompactWidth, dpi));
+            EXPECT_EQ(r.right - r.left,
+                      testing_support::pixelsAt(expanded ? FrmMain::kExpandedWidth : FrmMain::kCompactWidth, dpi));
             EXPECT_EQ(r.bottom - r.top,
                       testing_support::pixelsAt(expanded ? FrmMain::kExpandedHeight : FrmMain::kCompactHeight, dpi));
             EXPECT_EQ(form->control(FrmMain::Check1).value(), expanded);
@@ -734,8 +743,10 @@ TEST_F(MainWindow, ADraggedSizeIsKeptAtAnotherDpi) {
         SendMessageA(form->hwnd(), WM_EXITSIZEMOVE, 0, 0);
         testing_support::sendDpiChanged(*form, high);
         const RECT r = frame();
-        EXPECT_EQ(r.right - r.left, c.resize ? 300 * high / base : testing_support::pixelsAt(FrmMain::kCompactWidth, high));
-        EXPECT_EQ(r.bottom - r.top, c.resize ? 200 * high / base : testing_support::pixelsAt(FrmMain::kCompactHeight, high));
+        EXPECT_EQ(r.right - r.left,
+                  c.resize ? 300 * high / base : testing_support::pixelsAt(FrmMain::kCompactWidth, high));
+        EXPECT_EQ(r.bottom - r.top,
+                  c.resize ? 200 * high / base : testing_support::pixelsAt(FrmMain::kCompactHeight, high));
         testing_support::sendDpiChanged(*form, base);
         EXPECT_EQ(frame().right - frame().left, c.resize ? 300 : was.right - was.left);
         EXPECT_EQ(frame().bottom - frame().top, c.resize ? 200 : was.bottom - was.top);
@@ -787,7 +798,8 @@ TEST_F(MainWindow, APlaceStoredAtAnotherDpiComesBackOnTheSamePixel) {
     PostMessageA(form->hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
     settle();
     ASSERT_FALSE(form->created());
-    EXPECT_EQ(store.getString("Left", "Options"), std::to_string(std::lround(130 * 1440.0 / testing_support::harnessDpi())));
+    EXPECT_EQ(store.getString("Left", "Options"),
+              std::to_string(std::lround(130 * 1440.0 / testing_support::harnessDpi())));
     start();
     EXPECT_EQ(frame().left, 130);
     EXPECT_EQ(frame().top, 170);
@@ -855,7 +867,7 @@ TEST_F(MainWindow, TicksThatFindTheColourUnchangedTouchNothing) {
     const struct {
         const char* name;
         UINT msg;
-    } quiet[] = {{"WM_SETTEXT", WM_SETTEXT},   {"WM_PAINT", WM_PAINT},       {"WM_NCPAINT", WM_NCPAINT},
+    } quiet[] = {{"WM_SETTEXT", WM_SETTEXT},       {"WM_PAINT", WM_PAINT},   {"WM_NCPAINT", WM_NCPAINT},
                  {"WM_ERASEBKGND", WM_ERASEBKGND}, {"EM_SETSEL", EM_SETSEL}, {"WM_SETFOCUS", WM_SETFOCUS},
                  {"WM_KILLFOCUS", WM_KILLFOCUS}};
     for (const auto& w : windows)
@@ -883,7 +895,8 @@ TEST_F(MainWindow, TheTickUndoesWhatTheUserDidInTheText) {
         {"a typed letter", [](HWND w) { pressKey('X', w); }},
         {"part of the text selected", [](HWND w) { SendMessageA(w, EM_SETSEL, 2, 4); }},
         {"Tab to the next control", [](HWND w) { pressKey(VK_TAB, w); }},
-        {"a click on the chosen option button", [](HWND w) { click(GetDlgItem(GetParent(w), FrmMain::optStyle0 + 2)); }},
+        {"a click on the chosen option button",
+         [](HWND w) { click(GetDlgItem(GetParent(w), FrmMain::optStyle0 + 2)); }},
     };
     for (const auto& a : actions) {
         SCOPED_TRACE(a.what);
@@ -943,7 +956,8 @@ TEST_F(MainWindow, EachNewColourShowsOnTheScreenInTheSwatch) {
         testing_support::moveCursor(stop.x, stop.y);
         form->Timer1_Timer();
         EXPECT_EQ(form->currentColor(), static_cast<int32_t>(stop.colour));
-        EXPECT_TRUE(testing_support::pumpUntil([&] { return onScreen() == stop.colour; }, 1000)) << std::hex << onScreen();
+        EXPECT_TRUE(testing_support::pumpUntil([&] { return onScreen() == stop.colour; }, 1000))
+            << std::hex << onScreen();
         EXPECT_EQ(text(), stop.text);
         EXPECT_EQ(selection(), std::make_pair(DWORD{0}, DWORD{6}));
     }

@@ -53,7 +53,8 @@ TEST(SettingsStore, ReadsEveryKindOfStoredValue) {
     {
         // A text stored without its NUL.
         storeRaw(store, "cut", REG_SZ, "abc");
-        const util::OpenedKey k = util::openKey(HKEY_CURRENT_USER, (store.path() + "\\Options").c_str(), KEY_QUERY_VALUE);
+        const util::OpenedKey k =
+            util::openKey(HKEY_CURRENT_USER, (store.path() + "\\Options").c_str(), KEY_QUERY_VALUE);
         EXPECT_EQ(testing_support::fetchExact(k.key.get(), "cut"), (testing_support::RawValue{REG_SZ, "abc"}));
     }
     EXPECT_EQ(settings.get("Options", "cut", "default"), "abc");

@@ -3,8 +3,8 @@
 // values it reads are saved before each test and put back byte for byte after.
 #include "../form1.h"
 #include "../nt_version.h"
-#include "registry.h"
 #include "../value_text.h"
+#include "registry.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -31,27 +31,24 @@ using testing_support::settle;
 
 namespace {
 
-constexpr std::array<const char*, 4> kNames = {"RegisteredOwner", "RegisteredOrganization", "Version",
-                                               "VersionNumber"};
+constexpr std::array<const char*, 4> kNames = {"RegisteredOwner", "RegisteredOrganization", "Version", "VersionNumber"};
 // The same facts as every NT-family Windows keeps them.
-constexpr std::array<const char*, 8> kNtNames = {"RegisteredOwner", "RegisteredOrganization", "ProductName",
-                                                 "CurrentBuildNumber", "CurrentMajorVersionNumber",
-                                                 "CurrentMinorVersionNumber", "CurrentVersion", "UBR"};
+constexpr std::array<const char*, 8> kNtNames = {
+    "RegisteredOwner",           "RegisteredOrganization",    "ProductName",    "CurrentBuildNumber",
+    "CurrentMajorVersionNumber", "CurrentMinorVersionNumber", "CurrentVersion", "UBR"};
 constexpr std::array<int, 4> kLabels = {Form1::Label1, Form1::Label2, Form1::Label3, Form1::Label4};
 
 // A value as the registry holds it: its type and exact data.
 using Stored = testing_support::RawValue;
 
 Stored sz(std::string_view bytes) { return {REG_SZ, std::string(bytes)}; }
-Stored dword(std::uint32_t n)
-{
+Stored dword(std::uint32_t n) {
     std::string bytes(4, '\0');
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((n >> (8 * i)) & 0xff);
     return {REG_DWORD, bytes};
 }
 
-std::string describe(const std::optional<Stored>& s)
-{
+std::string describe(const std::optional<Stored>& s) {
     if (!s) return "absent";
     std::ostringstream os;
     os << "type " << s->type << ", " << s->bytes.size() << " bytes:";
@@ -62,8 +59,7 @@ std::string describe(const std::optional<Stored>& s)
 // The key Form1 reads, opened by the test itself to arrange and restore it.
 class MachineKey {
 public:
-    explicit MachineKey(const char* path = Form1::kKeyPath, REGSAM view = 0)
-    {
+    explicit MachineKey(const char* path = Form1::kKeyPath, REGSAM view = 0) {
         util::OpenedKey opened = util::openKey(Form1::kRoot, path, KEY_QUERY_VALUE | KEY_SET_VALUE | view);
         if (!opened) ADD_FAILURE() << "cannot open the machine key: " << opened.status;
         key_ = std::move(opened.key);
@@ -73,8 +69,7 @@ public:
 
     std::optional<Stored> fetch(const char* name) const { return testing_support::fetchExact(key_.get(), name); }
 
-    void put(const char* name, const std::optional<Stored>& value) const
-    {
+    void put(const char* name, const std::optional<Stored>& value) const {
         if (!value) {
             const LONG status = RegDeleteValueA(key_.get(), name);
             EXPECT_TRUE(status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND) << name << ": " << status;
@@ -110,35 +105,31 @@ struct Recorder {
 
 Recorder* g_recorder = nullptr;
 
-LONG WINAPI recordOpen(HKEY root, LPCSTR path, DWORD options, REGSAM access, PHKEY out)
-{
+LONG WINAPI recordOpen(HKEY root, LPCSTR path, DWORD options, REGSAM access, PHKEY out) {
     Recorder::Open call{root, path ? path : "<null>", options, access, *out, 0, nullptr};
     // A refused open leaves the caller's handle variable alone, as the
     // registry does when the rights asked for are denied.
     // The registry view asked for is no right.
     const bool beyondRead = (access & ~static_cast<REGSAM>(KEY_READ | KEY_WOW64_64KEY | KEY_WOW64_32KEY)) != 0;
-    call.status = g_recorder->refuseOpen != ERROR_SUCCESS       ? g_recorder->refuseOpen
+    call.status = g_recorder->refuseOpen != ERROR_SUCCESS  ? g_recorder->refuseOpen
                   : g_recorder->standardUser && beyondRead ? ERROR_ACCESS_DENIED
-                                                                : RegOpenKeyExA(root, path, options, access, out);
+                                                           : RegOpenKeyExA(root, path, options, access, out);
     call.result = *out;
     g_recorder->opens.push_back(call);
     return call.status;
 }
 
-LONG WINAPI recordQuery(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD count)
-{
+LONG WINAPI recordQuery(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD count) {
     if (data == nullptr) g_recorder->probes.push_back(name ? name : "<null>");
     return RegQueryValueExA(key, name, reserved, type, data, count);
 }
 
-LONG WINAPI recordClose(HKEY key)
-{
+LONG WINAPI recordClose(HKEY key) {
     g_recorder->closes.push_back(key);
     return RegCloseKey(key);
 }
 
-RegistryApi recordingApi()
-{
+RegistryApi recordingApi() {
     RegistryApi api = util::registry();
     api.openKey = &recordOpen;
     api.queryValue = &recordQuery;
@@ -148,8 +139,7 @@ RegistryApi recordingApi()
 
 class Form1Test : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(machine);
         ASSERT_TRUE(nt);
         for (std::size_t i = 0; i < kNames.size(); ++i) saved[i] = machine.fetch(kNames[i]);
@@ -159,8 +149,7 @@ protected:
         g_recorder = &recorder;
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         form.reset();
         g_recorder = nullptr;
         for (std::size_t i = 0; i < kNames.size(); ++i) {
@@ -173,8 +162,7 @@ protected:
         }
     }
 
-    Form1& start()
-    {
+    Form1& start() {
         form = std::make_unique<Form1>(recordingApi());
         form->Form_Load();
         form->show();
@@ -182,18 +170,15 @@ protected:
         return *form;
     }
 
-    void arrange(const std::array<std::optional<Stored>, 4>& values)
-    {
+    void arrange(const std::array<std::optional<Stored>, 4>& values) {
         for (std::size_t i = 0; i < kNames.size(); ++i) machine.put(kNames[i], values[i]);
     }
-    void arrangeNt(const std::array<std::optional<Stored>, 8>& values)
-    {
+    void arrangeNt(const std::array<std::optional<Stored>, 8>& values) {
         for (std::size_t i = 0; i < kNtNames.size(); ++i) nt.put(kNtNames[i], values[i]);
     }
 
     std::string textOf(int id) const { return form->control(id).text(); }
-    std::array<std::string, 4> labels() const
-    {
+    std::array<std::string, 4> labels() const {
         return {textOf(Form1::Label1), textOf(Form1::Label2), textOf(Form1::Label3), textOf(Form1::Label4)};
     }
     HWND button() const { return form->control(Form1::Command1).hwnd(); }
@@ -227,8 +212,7 @@ const struct {
     {Form1::Label7, "UtilLabel", Form1::kCredit, 5640, 120, 1455, 1335, false},
 };
 
-TEST_F(Form1Test, WindowSitsAtItsTwipsGeometry)
-{
+TEST_F(Form1Test, WindowSitsAtItsTwipsGeometry) {
     start();
     EXPECT_EQ("ostrel", form->caption());
     RECT frame{};
@@ -245,8 +229,7 @@ TEST_F(Form1Test, WindowSitsAtItsTwipsGeometry)
     EXPECT_NE(0, SendMessageA(form->hwnd(), WM_GETICON, ICON_SMALL, 0)) << "our own icon";
 }
 
-TEST_F(Form1Test, ControlsSitAtTheirTwipsGeometryWithTheirCaptions)
-{
+TEST_F(Form1Test, ControlsSitAtTheirTwipsGeometryWithTheirCaptions) {
     start();
     POINT origin{0, 0};
     ClientToScreen(form->hwnd(), &origin);
@@ -278,8 +261,7 @@ TEST_F(Form1Test, ControlsSitAtTheirTwipsGeometryWithTheirCaptions)
     EXPECT_EQ(nullptr, GetWindow(previous, GW_HWNDNEXT));
 }
 
-TEST_F(Form1Test, CreditWrapsInsideItsLabel)
-{
+TEST_F(Form1Test, CreditWrapsInsideItsLabel) {
     start();
     const ui::Control& label = form->control(Form1::Label7);
     RECT inside{};
@@ -303,8 +285,7 @@ TEST_F(Form1Test, CreditWrapsInsideItsLabel)
 
 // The layout was measured for the real MS Sans Serif; a substitute font may
 // be wider and says nothing about the program.
-TEST_F(Form1Test, OneLineCaptionsFitTheirControls)
-{
+TEST_F(Form1Test, OneLineCaptionsFitTheirControls) {
     start();
     util::WindowDC dc = util::WindowDC::ofClient(form->hwnd());
     util::SelectObjectScope font(dc.get(), form->fontFor(form->spec().font));
@@ -326,8 +307,7 @@ TEST_F(Form1Test, OneLineCaptionsFitTheirControls)
 
 // On a monitor of another DPI the window is laid out again from its table and
 // keeps what it shows; the way back ends where it began.
-TEST_F(Form1Test, FollowsTheDpiOfItsMonitor)
-{
+TEST_F(Form1Test, FollowsTheDpiOfItsMonitor) {
     arrange({sz("Someone\0"sv), sz("Somewhere\0"sv), sz("Name\0"sv), sz("1.2.3\0"sv)});
     start();
     clickButton();
@@ -348,8 +328,7 @@ TEST_F(Form1Test, FollowsTheDpiOfItsMonitor)
 
 // ----------------------------------------------------------------- focus ----
 
-TEST_F(Form1Test, ButtonHoldsTheFocusAndLabelsAreEmptyAtStart)
-{
+TEST_F(Form1Test, ButtonHoldsTheFocusAndLabelsAreEmptyAtStart) {
     arrange({sz("Someone\0"sv), sz("Somewhere\0"sv), sz("Name\0"sv), sz("1.2.3\0"sv)});
     start();
     EXPECT_EQ(button(), GetFocus());
@@ -377,8 +356,7 @@ void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.label; }
 
 class Command1ClickTest : public Form1Test, public ::testing::WithParamInterface<ClickCase> {};
 
-TEST_P(Command1ClickTest, ShowsTheFourValuesAsReadNow)
-{
+TEST_P(Command1ClickTest, ShowsTheFourValuesAsReadNow) {
     const ClickCase& c = GetParam();
     arrange(c.stored);
     arrangeNt(c.nt);
@@ -415,9 +393,7 @@ const ClickCase kClickCases[] = {
     {"NumberUnderVersion",
      {sz("Ada\0"sv), sz("Engines\0"sv), dword(1998), sz("4.10.1998\0"sv)},
      {"Ada", "Engines", "1998", "ver. 4.10.1998"}},
-    {"AllBitsSetUnderVersion",
-     {std::nullopt, std::nullopt, dword(0xffffffffu), dword(0)},
-     {"", "", "-1", "ver. 0"}},
+    {"AllBitsSetUnderVersion", {std::nullopt, std::nullopt, dword(0xffffffffu), dword(0)}, {"", "", "-1", "ver. 0"}},
     {"NumbersEverywhere",
      {dword(0x80000000u), dword(0x7fffffffu), dword(0xfffffffeu), dword(0xffffffffu)},
      {"-2147483648", "2147483647", "-2", "ver. -1"}},
@@ -426,7 +402,8 @@ const ClickCase kClickCases[] = {
       Stored{REG_QWORD, "\x01\0\0\0\0\0\0\0"s}},
      {"", "", "", "ver. "}},
     // A window text ends at its first NUL; so does the label's.
-    {"EmbeddedNul", {sz("Ada\0Byron\0"sv), sz("\0hidden"sv), sz("Windows\0"sv), sz("4\0.0"sv)},
+    {"EmbeddedNul",
+     {sz("Ada\0Byron\0"sv), sz("\0hidden"sv), sz("Windows\0"sv), sz("4\0.0"sv)},
      {"Ada", "", "Windows", "ver. 4"}},
 
     // NT-family Windows keeps none of the four in the old key: the same facts
@@ -434,13 +411,13 @@ const ClickCase kClickCases[] = {
     {"Windows11",
      {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
      {"Ada Lovelace", "", "Windows 11 Pro", "ver. 10.0.22631.4602"},
-     {sz("Ada Lovelace\0"sv), sz("\0"sv), sz("Windows 10 Pro\0"sv), sz("22631\0"sv), dword(10), dword(0),
-      sz("6.3\0"sv), dword(4602)}},
+     {sz("Ada Lovelace\0"sv), sz("\0"sv), sz("Windows 10 Pro\0"sv), sz("22631\0"sv), dword(10), dword(0), sz("6.3\0"sv),
+      dword(4602)}},
     {"Windows10",
      {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
      {"Bo", "Engines", "Windows 10 Home", "ver. 10.0.19045.5247"},
-     {sz("Bo\0"sv), sz("Engines\0"sv), sz("Windows 10 Home\0"sv), sz("19045\0"sv), dword(10), dword(0),
-      sz("6.3\0"sv), dword(5247)}},
+     {sz("Bo\0"sv), sz("Engines\0"sv), sz("Windows 10 Home\0"sv), sz("19045\0"sv), dword(10), dword(0), sz("6.3\0"sv),
+      dword(5247)}},
     {"Windows11WithoutUpdateRevision",
      {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
      {"Ada", "", "Windows 11 Enterprise LTSC", "ver. 10.0.26100"},
@@ -456,21 +433,20 @@ const ClickCase kClickCases[] = {
     {"WineDefault",
      {sz("\0"sv), sz("\0"sv), std::nullopt, std::nullopt},
      {"", "", "Microsoft Windows 7", "ver. 6.1.7601"},
-     {sz("\0"sv), sz("\0"sv), sz("Microsoft Windows 7\0"sv), sz("7601\0"sv), std::nullopt, std::nullopt,
-      sz("6.1\0"sv), std::nullopt}},
+     {sz("\0"sv), sz("\0"sv), sz("Microsoft Windows 7\0"sv), sz("7601\0"sv), std::nullopt, std::nullopt, sz("6.1\0"sv),
+      std::nullopt}},
     // One fact in the old key is a Windows 95-shaped registry: it alone counts.
     {"OldKeyWinsWithOneValue",
      {std::nullopt, std::nullopt, sz("Windows 98\0"sv), std::nullopt},
      {"", "", "Windows 98", "ver. "},
-     {sz("Ada\0"sv), sz("Engines\0"sv), sz("Windows 10 Pro\0"sv), sz("22631\0"sv), dword(10), dword(0),
-      sz("6.3\0"sv), dword(4602)}},
+     {sz("Ada\0"sv), sz("Engines\0"sv), sz("Windows 10 Pro\0"sv), sz("22631\0"sv), dword(10), dword(0), sz("6.3\0"sv),
+      dword(4602)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, Command1ClickTest, ::testing::ValuesIn(kClickCases),
                          [](const auto& param) { return std::string(param.param.label); });
 
-TEST_F(Form1Test, EachClickOpensAndClosesTheKeyOncePerValue)
-{
+TEST_F(Form1Test, EachClickOpensAndClosesTheKeyOncePerValue) {
     arrange({sz("Ada\0"sv), std::nullopt, dword(7), sz("4.0\0"sv)});
     start();
     clickButton();
@@ -488,8 +464,7 @@ TEST_F(Form1Test, EachClickOpensAndClosesTheKeyOncePerValue)
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(recorder.opens[i].result, recorder.closes[i]) << i;
 }
 
-TEST_F(Form1Test, NtKeyIsOpenedOnceToReadInThe64BitView)
-{
+TEST_F(Form1Test, NtKeyIsOpenedOnceToReadInThe64BitView) {
     arrange({std::nullopt, std::nullopt, std::nullopt, std::nullopt});
     arrangeNt({sz("Ada\0"sv), std::nullopt, sz("Windows 10 Pro\0"sv), sz("22631\0"sv)});
     recorder.standardUser = true;
@@ -508,11 +483,10 @@ TEST_F(Form1Test, NtKeyIsOpenedOnceToReadInThe64BitView)
 
 // A fact wider than its label is cut where it says so, and shows whole as the
 // label's tooltip; one that fits has neither.
-TEST_F(Form1Test, AFactTooWideForItsLabelEndsInAnEllipsisAndShowsWholeAsItsTooltip)
-{
+TEST_F(Form1Test, AFactTooWideForItsLabelEndsInAnEllipsisAndShowsWholeAsItsTooltip) {
     arrange({std::nullopt, std::nullopt, std::nullopt, std::nullopt});
-    arrangeNt({sz("Ada\0"sv), std::nullopt, sz("Windows 10 Enterprise LTSC\0"sv), sz("26100\0"sv), dword(10),
-               dword(0), std::nullopt, dword(2605)});
+    arrangeNt({sz("Ada\0"sv), std::nullopt, sz("Windows 10 Enterprise LTSC\0"sv), sz("26100\0"sv), dword(10), dword(0),
+               std::nullopt, dword(2605)});
     start();
     clickButton();
     const ui::Control& name = form->control(Form1::Label3);
@@ -571,8 +545,7 @@ TEST_F(Form1Test, AFactTooWideForItsLabelEndsInAnEllipsisAndShowsWholeAsItsToolt
     settle();
 }
 
-TEST_F(Form1Test, SecondClickReplacesTheLabels)
-{
+TEST_F(Form1Test, SecondClickReplacesTheLabels) {
     arrange({sz("Ada Lovelace\0"sv), sz("Engines\0"sv), sz("Windows 95\0"sv), sz("4.00.950\0"sv)});
     start();
     clickButton();
@@ -587,8 +560,7 @@ TEST_F(Form1Test, SecondClickReplacesTheLabels)
     EXPECT_EQ(12u, recorder.opens.size());
 }
 
-TEST_F(Form1Test, SpaceBarOnTheFocusedButtonClicksIt)
-{
+TEST_F(Form1Test, SpaceBarOnTheFocusedButtonClicksIt) {
     arrange({sz("Ada\0"sv), sz("Engines\0"sv), sz("Windows 95\0"sv), sz("4.00.950\0"sv)});
     start();
     ASSERT_EQ(button(), GetFocus());
@@ -596,8 +568,7 @@ TEST_F(Form1Test, SpaceBarOnTheFocusedButtonClicksIt)
     EXPECT_EQ((std::array<std::string, 4>{"Ada", "Engines", "Windows 95", "ver. 4.00.950"}), labels());
 }
 
-TEST_F(Form1Test, KeyThatCannotBeOpenedEmptiesEveryLabel)
-{
+TEST_F(Form1Test, KeyThatCannotBeOpenedEmptiesEveryLabel) {
     arrange({sz("Ada\0"sv), sz("Engines\0"sv), sz("Windows 95\0"sv), sz("4.00.950\0"sv)});
     start();
     clickButton();
@@ -617,8 +588,7 @@ TEST_F(Form1Test, KeyThatCannotBeOpenedEmptiesEveryLabel)
     EXPECT_TRUE(form->control(Form1::Command1).enabled());
 }
 
-TEST_F(Form1Test, AStandardUserSeesEveryValue)
-{
+TEST_F(Form1Test, AStandardUserSeesEveryValue) {
     arrange({sz("Ada\0"sv), sz("Engines\0"sv), sz("Windows 95\0"sv), sz("4.00.950\0"sv)});
     recorder.standardUser = true;
     start();
@@ -630,8 +600,7 @@ TEST_F(Form1Test, AStandardUserSeesEveryValue)
 
 // ------------------------------------------------------- screen reader ----
 
-TEST_F(Form1Test, AScreenReaderReadsEachValueUnderItsHeadingAndHearsItChange)
-{
+TEST_F(Form1Test, AScreenReaderReadsEachValueUnderItsHeadingAndHearsItChange) {
     arrange({sz("Ada\0"sv), sz("Engines\0"sv), sz("Windows 95\0"sv), sz("4.00.950\0"sv)});
     start();
     const struct {

@@ -32,8 +32,7 @@ using namespace std::literals;
 using ostrel::RegistryApi;
 using ostrel::RegistryValue;
 
-std::string escaped(std::string_view bytes)
-{
+std::string escaped(std::string_view bytes) {
     static const char kHex[] = "0123456789abcdef";
     std::string out;
     for (const char c : bytes) {
@@ -49,14 +48,8 @@ std::string escaped(std::string_view bytes)
     return out;
 }
 
-RegistryValue textValue(std::string_view text)
-{
-    return RegistryValue::makeText(std::string(text));
-}
-RegistryValue numberValue(std::int32_t number)
-{
-    return RegistryValue::makeNumber(number);
-}
+RegistryValue textValue(std::string_view text) { return RegistryValue::makeText(std::string(text)); }
+RegistryValue numberValue(std::int32_t number) { return RegistryValue::makeNumber(number); }
 
 // Pre-filled into values the module must leave alone.
 const RegistryValue kSentinel = numberValue(static_cast<std::int32_t>(0xdeadbeefu));
@@ -65,8 +58,7 @@ constexpr std::string_view kSentinelBytes = "\xef\xbe\xad\xde"sv;
 // What RegQueryValueExA reports for a value.
 using Stored = testing_support::RawValue;
 
-std::optional<std::string> copyOf(const char* s)
-{
+std::optional<std::string> copyOf(const char* s) {
     if (s == nullptr) return std::nullopt;
     return std::string(s);
 }
@@ -137,21 +129,18 @@ struct Recorder {
 
     // An empty path on a predefined root gives back the root itself, which is
     // nobody's to close; anything else that succeeds is a handle to close.
-    void obtained(LONG status, HKEY root, HKEY key)
-    {
+    void obtained(LONG status, HKEY root, HKEY key) {
         if (status == ERROR_SUCCESS && key != root) live.push_back(key);
     }
 
     // Run around the query with the given index (0 is the size probe).
     std::function<void(std::size_t index)> beforeQuery;
-    std::function<void(std::size_t index, BYTE* data, DWORD offered, LONG& status, DWORD& count)>
-        afterQuery;
+    std::function<void(std::size_t index, BYTE* data, DWORD offered, LONG& status, DWORD& count)> afterQuery;
 };
 
 Recorder* g_recorder = nullptr;
 
-LONG WINAPI recordOpen(HKEY root, LPCSTR path, DWORD options, REGSAM access, PHKEY out)
-{
+LONG WINAPI recordOpen(HKEY root, LPCSTR path, DWORD options, REGSAM access, PHKEY out) {
     OpenCall call{root, copyOf(path), options, access, *out, 0, nullptr};
     call.status = RegOpenKeyExA(root, path, options, access, out);
     call.result = *out;
@@ -160,10 +149,8 @@ LONG WINAPI recordOpen(HKEY root, LPCSTR path, DWORD options, REGSAM access, PHK
     return call.status;
 }
 
-LONG WINAPI recordCreate(HKEY root, LPCSTR path, DWORD reserved, LPSTR keyClass, DWORD options,
-                         REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY out,
-                         LPDWORD disposition)
-{
+LONG WINAPI recordCreate(HKEY root, LPCSTR path, DWORD reserved, LPSTR keyClass, DWORD options, REGSAM access,
+                         LPSECURITY_ATTRIBUTES security, PHKEY out, LPDWORD disposition) {
     CreateCall call{root,
                     copyOf(path),
                     reserved,
@@ -175,16 +162,14 @@ LONG WINAPI recordCreate(HKEY root, LPCSTR path, DWORD reserved, LPSTR keyClass,
                     *out,
                     0,
                     nullptr};
-    call.status = RegCreateKeyExA(root, path, reserved, keyClass, options, access, security, out,
-                                  disposition);
+    call.status = RegCreateKeyExA(root, path, reserved, keyClass, options, access, security, out, disposition);
     call.result = *out;
     g_recorder->obtained(call.status, root, call.result);
     g_recorder->creates.push_back(call);
     return call.status;
 }
 
-LONG WINAPI recordClose(HKEY key)
-{
+LONG WINAPI recordClose(HKEY key) {
     Recorder& r = *g_recorder;
     r.closes.push_back(key);
     const auto found = std::find(r.live.begin(), r.live.end(), key);
@@ -198,9 +183,7 @@ LONG WINAPI recordClose(HKEY key)
     return RegCloseKey(key);
 }
 
-LONG WINAPI recordQuery(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
-                        LPDWORD count)
-{
+LONG WINAPI recordQuery(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD count) {
     Recorder& r = *g_recorder;
     const std::size_t index = r.queries.size();
     QueryCall call{key, copyOf(name), reserved == nullptr, data == nullptr, *count, {}, 0, 0};
@@ -214,14 +197,8 @@ LONG WINAPI recordQuery(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, L
     return status;
 }
 
-LONG WINAPI recordSet(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data,
-                      DWORD size)
-{
-    SetCall call{key,
-                 copyOf(name),
-                 reserved,
-                 type,
-                 std::string(reinterpret_cast<const char*>(data), size),
+LONG WINAPI recordSet(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
+    SetCall call{key,         copyOf(name), reserved, type, std::string(reinterpret_cast<const char*>(data), size),
                  std::nullopt};
     // RegSetValueExA itself reads this byte for string types, so reading it
     // here is no less safe than the call being recorded.
@@ -230,20 +207,17 @@ LONG WINAPI recordSet(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const B
     return RegSetValueExA(key, name, reserved, type, data, size);
 }
 
-LONG WINAPI recordDeleteKey(HKEY root, LPCSTR path)
-{
+LONG WINAPI recordDeleteKey(HKEY root, LPCSTR path) {
     g_recorder->keyDeletions.push_back({root, copyOf(path)});
     return RegDeleteKeyA(root, path);
 }
 
-LONG WINAPI recordDeleteValue(HKEY key, LPCSTR name)
-{
+LONG WINAPI recordDeleteValue(HKEY key, LPCSTR name) {
     g_recorder->valueDeletions.push_back({key, copyOf(name)});
     return RegDeleteValueA(key, name);
 }
 
-RegistryApi recordingApi()
-{
+RegistryApi recordingApi() {
     RegistryApi api;
     api.openKey = &recordOpen;
     api.createKey = &recordCreate;
@@ -260,22 +234,20 @@ RegistryApi recordingApi()
 
 class ScratchKeyTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         static unsigned serial = 0;
-        keyPath = "Software\\ostrel-test-registry-access-" + std::to_string(GetCurrentProcessId()) +
-                "-" + std::to_string(GetTickCount()) + "-" + std::to_string(++serial);
+        keyPath = "Software\\ostrel-test-registry-access-" + std::to_string(GetCurrentProcessId()) + "-" +
+                  std::to_string(GetTickCount()) + "-" + std::to_string(++serial);
         DWORD disposition = 0;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, 0,
-                                                 KEY_ALL_ACCESS, nullptr, &scratch, &disposition));
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                                 nullptr, &scratch, &disposition));
         // A key that already existed is not ours to delete in TearDown.
         ownsKey = disposition == REG_CREATED_NEW_KEY;
         ASSERT_TRUE(ownsKey) << keyPath << " already existed";
         g_recorder = &recorder;
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         g_recorder = nullptr;
         expectEveryHandleClosedOnce();
         if (scratch != nullptr) RegCloseKey(scratch);
@@ -287,37 +259,30 @@ protected:
     // Every handle the module obtained must be closed, once, and it must
     // close nothing else (a predefined root above all). Handle values are
     // recycled, so this follows the calls in order rather than counting.
-    void expectEveryHandleClosedOnce() const
-    {
+    void expectEveryHandleClosedOnce() const {
         EXPECT_TRUE(recorder.live.empty()) << "left open: " << recorder.live.size();
-        for (const HKEY h : recorder.strayCloses)
-            ADD_FAILURE() << "closed a handle it did not own: " << h;
+        for (const HKEY h : recorder.strayCloses) ADD_FAILURE() << "closed a handle it did not own: " << h;
     }
 
     std::string sub(std::string_view child) const { return keyPath + "\\" + std::string(child); }
 
-    static LONG storeRaw(HKEY key, const char* name, DWORD type, std::string_view bytes)
-    {
+    static LONG storeRaw(HKEY key, const char* name, DWORD type, std::string_view bytes) {
         return testing_support::storeExact(key, name, type, bytes);
     }
 
-    void store(const char* name, DWORD type, std::string_view bytes)
-    {
+    void store(const char* name, DWORD type, std::string_view bytes) {
         ASSERT_EQ(ERROR_SUCCESS, storeRaw(scratch, name, type, bytes));
         // Guard against testing something other than intended.
         ASSERT_EQ(fetch(name), (Stored{type, std::string(bytes)}));
     }
 
-    std::optional<Stored> fetch(const char* name, HKEY key = nullptr) const
-    {
+    std::optional<Stored> fetch(const char* name, HKEY key = nullptr) const {
         return testing_support::fetchExact(key == nullptr ? scratch : key, name);
     }
 
-    static bool keyExists(const std::string& path)
-    {
+    static bool keyExists(const std::string& path) {
         HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-            return false;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
         RegCloseKey(key);
         return true;
     }
@@ -330,16 +295,14 @@ protected:
 };
 
 template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info)
-{
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
     return info.param.label;
 }
 
 // ---------------------------------------------------------------------------
 // RegistryValue
 
-TEST(RegistryValueTest, ReportsItsKindAndOnlyReadsAsThatKind)
-{
+TEST(RegistryValueTest, ReportsItsKindAndOnlyReadsAsThatKind) {
     struct Row {
         RegistryValue value;
         RegistryValue::Kind kind;
@@ -353,8 +316,8 @@ TEST(RegistryValueTest, ReportsItsKindAndOnlyReadsAsThatKind)
         {textValue("12"), RegistryValue::Kind::Text, "12"sv, std::nullopt},
         {numberValue(0), RegistryValue::Kind::Number, std::nullopt, 0},
         {numberValue(-1), RegistryValue::Kind::Number, std::nullopt, -1},
-        {numberValue(std::numeric_limits<std::int32_t>::min()), RegistryValue::Kind::Number,
-         std::nullopt, std::numeric_limits<std::int32_t>::min()},
+        {numberValue(std::numeric_limits<std::int32_t>::min()), RegistryValue::Kind::Number, std::nullopt,
+         std::numeric_limits<std::int32_t>::min()},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(row.value));
@@ -377,8 +340,7 @@ TEST(RegistryValueTest, ReportsItsKindAndOnlyReadsAsThatKind)
     }
 }
 
-TEST(RegistryValueTest, EqualityTakesKindAndEveryByteIntoAccount)
-{
+TEST(RegistryValueTest, EqualityTakesKindAndEveryByteIntoAccount) {
     EXPECT_EQ(textValue("a\0b"sv), textValue("a\0b"sv));
     EXPECT_NE(textValue("a\0b"sv), textValue("a\0c"sv));
     EXPECT_NE(textValue("a"sv), textValue("a\0"sv));
@@ -388,12 +350,10 @@ TEST(RegistryValueTest, EqualityTakesKindAndEveryByteIntoAccount)
     EXPECT_EQ(RegistryValue(), RegistryValue());
 }
 
-TEST(RegistryRootTest, RecognisesPredefinedRootsOnly)
-{
-    for (const HKEY root :
-         {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS,
-          HKEY_PERFORMANCE_DATA, HKEY_CURRENT_CONFIG, HKEY_DYN_DATA,
-          HKEY_CURRENT_USER_LOCAL_SETTINGS, HKEY_PERFORMANCE_TEXT, HKEY_PERFORMANCE_NLSTEXT})
+TEST(RegistryRootTest, RecognisesPredefinedRootsOnly) {
+    for (const HKEY root : {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS, HKEY_PERFORMANCE_DATA,
+                            HKEY_CURRENT_CONFIG, HKEY_DYN_DATA, HKEY_CURRENT_USER_LOCAL_SETTINGS, HKEY_PERFORMANCE_TEXT,
+                            HKEY_PERFORMANCE_NLSTEXT})
         EXPECT_TRUE(ostrel::isPredefinedRoot(root)) << root;
 
     HKEY opened = nullptr;
@@ -415,15 +375,11 @@ struct ReadCase {
     std::vector<DWORD> offeredAfterProbe;  // sizes of the reads following the probe
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os)
-{
-    *os << c.label;
-}
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.label; }
 
 class ReadValueTest : public ScratchKeyTest, public ::testing::WithParamInterface<ReadCase> {};
 
-TEST_P(ReadValueTest, ReturnsStoredBytesOrLeavesValueAlone)
-{
+TEST_P(ReadValueTest, ReturnsStoredBytesOrLeavesValueAlone) {
     const ReadCase& c = GetParam();
     store("v", c.type, c.stored);
 
@@ -459,12 +415,7 @@ const ReadCase kReadCases[] = {
     {"TextOfZeroBytes", REG_SZ, ""sv, ERROR_SUCCESS, textValue(""sv), {0}},
     {"TextOfLoneNul", REG_SZ, "\0"sv, ERROR_SUCCESS, textValue("\0"sv), {1}},
     {"NumberWithAllBitsSet", REG_DWORD, "\xff\xff\xff\xff"sv, ERROR_SUCCESS, numberValue(-1), {4}},
-    {"NumberIsLittleEndian",
-     REG_DWORD,
-     "\x78\x56\x34\x12"sv,
-     ERROR_SUCCESS,
-     numberValue(0x12345678),
-     {4}},
+    {"NumberIsLittleEndian", REG_DWORD, "\x78\x56\x34\x12"sv, ERROR_SUCCESS, numberValue(0x12345678), {4}},
     {"MostNegativeNumber",
      REG_DWORD,
      "\x00\x00\x00\x80"sv,
@@ -474,48 +425,25 @@ const ReadCase kReadCases[] = {
     // Malformed REG_DWORDs: a short one fills the low bytes, a long one is
     // refused by the registry because only 4 bytes are offered.
     {"ShortNumber", REG_DWORD, "\x34\x12"sv, ERROR_SUCCESS, numberValue(0x1234), {2}},
-    {"OverlongNumber",
-     REG_DWORD,
-     "\x01\x02\x03\x04\x05\x06\x07\x08"sv,
-     ERROR_MORE_DATA,
-     std::nullopt,
-     {4}},
+    {"OverlongNumber", REG_DWORD, "\x01\x02\x03\x04\x05\x06\x07\x08"sv, ERROR_MORE_DATA, std::nullopt, {4}},
     {"Binary", REG_BINARY, "abc"sv, ostrel::kUnsupportedValueType, std::nullopt, {}},
-    {"ExpandableText",
-     REG_EXPAND_SZ,
-     "%TEMP%\0"sv,
-     ostrel::kUnsupportedValueType,
-     std::nullopt,
-     {}},
+    {"ExpandableText", REG_EXPAND_SZ, "%TEMP%\0"sv, ostrel::kUnsupportedValueType, std::nullopt, {}},
     {"MultiText", REG_MULTI_SZ, "a\0b\0\0"sv, ostrel::kUnsupportedValueType, std::nullopt, {}},
-    {"BigEndianNumber",
-     REG_DWORD_BIG_ENDIAN,
-     "\x00\x00\x00\x01"sv,
-     ostrel::kUnsupportedValueType,
-     std::nullopt,
-     {}},
-    {"Qword",
-     REG_QWORD,
-     "\x01\x00\x00\x00\x00\x00\x00\x00"sv,
-     ostrel::kUnsupportedValueType,
-     std::nullopt,
-     {}},
+    {"BigEndianNumber", REG_DWORD_BIG_ENDIAN, "\x00\x00\x00\x01"sv, ostrel::kUnsupportedValueType, std::nullopt, {}},
+    {"Qword", REG_QWORD, "\x01\x00\x00\x00\x00\x00\x00\x00"sv, ostrel::kUnsupportedValueType, std::nullopt, {}},
     {"NoType", REG_NONE, ""sv, ostrel::kUnsupportedValueType, std::nullopt, {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Stored, ReadValueTest, ::testing::ValuesIn(kReadCases),
-                         caseName<ReadCase>);
+INSTANTIATE_TEST_SUITE_P(Stored, ReadValueTest, ::testing::ValuesIn(kReadCases), caseName<ReadCase>);
 
-TEST(ReadValueConstantsTest, UnsupportedTypeIsAFailure)
-{
+TEST(ReadValueConstantsTest, UnsupportedTypeIsAFailure) {
     EXPECT_NE(ERROR_SUCCESS, ostrel::kUnsupportedValueType);
     EXPECT_NE(ERROR_SUCCESS, ostrel::kNotANumber);
 }
 
 using ReadFailureTest = ScratchKeyTest;
 
-TEST_F(ReadFailureTest, MissingValueReportsNotFoundAndLeavesValueAlone)
-{
+TEST_F(ReadFailureTest, MissingValueReportsNotFoundAndLeavesValueAlone) {
     store("other", REG_SZ, "x\0"sv);
     RegistryValue value = kSentinel;
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, ostrel::ReadValueFromKey(scratch, "v", value, recording));
@@ -525,10 +453,8 @@ TEST_F(ReadFailureTest, MissingValueReportsNotFoundAndLeavesValueAlone)
     EXPECT_EQ(RegistryValue(), ostrel::ReadValueAt(HKEY_CURRENT_USER, keyPath.c_str(), "v", recording));
 }
 
-TEST_F(ReadFailureTest, KeyThatCannotBeOpenedGivesEmptyAndClosesNothing)
-{
-    EXPECT_EQ(RegistryValue(),
-              ostrel::ReadValueAt(HKEY_CURRENT_USER, sub("missing").c_str(), "v", recording));
+TEST_F(ReadFailureTest, KeyThatCannotBeOpenedGivesEmptyAndClosesNothing) {
+    EXPECT_EQ(RegistryValue(), ostrel::ReadValueAt(HKEY_CURRENT_USER, sub("missing").c_str(), "v", recording));
     ASSERT_EQ(1u, recorder.opens.size());
     EXPECT_NE(ERROR_SUCCESS, recorder.opens[0].status);
     EXPECT_TRUE(recorder.closes.empty());
@@ -541,8 +467,7 @@ TEST_F(ReadFailureTest, KeyThatCannotBeOpenedGivesEmptyAndClosesNothing)
 
 // Memory running out for the value, once the probe has found it, is a
 // failure like any other unreadable value: empty, and never a success.
-TEST_F(ReadFailureTest, MemoryRunningOutForTheValueGivesEmptyAndAFailure)
-{
+TEST_F(ReadFailureTest, MemoryRunningOutForTheValueGivesEmptyAndAFailure) {
     for (const DWORD type : {DWORD{REG_SZ}, DWORD{REG_DWORD}}) {
         SCOPED_TRACE(type);
         store("v", type, "\x01\x00\x00\x00"sv);
@@ -558,8 +483,7 @@ TEST_F(ReadFailureTest, MemoryRunningOutForTheValueGivesEmptyAndAFailure)
     }
 }
 
-TEST_F(ReadFailureTest, DefaultValueIsReadByEmptyOrNullName)
-{
+TEST_F(ReadFailureTest, DefaultValueIsReadByEmptyOrNullName) {
     store("", REG_SZ, "dflt"sv);
     for (const char* name : {static_cast<const char*>(nullptr), ""}) {
         RegistryValue value;
@@ -589,16 +513,11 @@ struct RaceCase {
     DWORD offered;
 };
 
-void PrintTo(const RaceCase& c, std::ostream* os)
-{
-    *os << c.label;
-}
+void PrintTo(const RaceCase& c, std::ostream* os) { *os << c.label; }
 
-class ValueChangesDuringReadTest : public ScratchKeyTest,
-                                   public ::testing::WithParamInterface<RaceCase> {};
+class ValueChangesDuringReadTest : public ScratchKeyTest, public ::testing::WithParamInterface<RaceCase> {};
 
-TEST_P(ValueChangesDuringReadTest, StaysWithinTheProbedBuffer)
-{
+TEST_P(ValueChangesDuringReadTest, StaysWithinTheProbedBuffer) {
     const RaceCase& c = GetParam();
     store("v", c.type, c.before);
 
@@ -607,11 +526,9 @@ TEST_P(ValueChangesDuringReadTest, StaysWithinTheProbedBuffer)
             EXPECT_EQ(ERROR_SUCCESS, storeRaw(scratch, "v", c.newType, c.after));
         }
     };
-    recorder.afterQuery = [&](std::size_t index, BYTE* data, DWORD offered, LONG& status,
-                               DWORD& count) {
+    recorder.afterQuery = [&](std::size_t index, BYTE* data, DWORD offered, LONG& status, DWORD& count) {
         if (index != 1 || status != ERROR_SUCCESS) return;
-        if (c.meddle == Meddle::ScribbleBeyondCount)
-            std::fill(data + count, data + offered, BYTE{0xbd});
+        if (c.meddle == Meddle::ScribbleBeyondCount) std::fill(data + count, data + offered, BYTE{0xbd});
         if (c.meddle == Meddle::OverstateCount) count = offered + 100;
     };
 
@@ -624,23 +541,21 @@ TEST_P(ValueChangesDuringReadTest, StaysWithinTheProbedBuffer)
 }
 
 const RaceCase kRaceCases[] = {
-    {"TextGrew", REG_SZ, "abc\0"sv, REG_SZ, "abcdefgh\0"sv, Meddle::None, ERROR_MORE_DATA,
-     RegistryValue(), 4},
+    {"TextGrew", REG_SZ, "abc\0"sv, REG_SZ, "abcdefgh\0"sv, Meddle::None, ERROR_MORE_DATA, RegistryValue(), 4},
     // Only a real buffer keeps this from turning into a successful second probe.
-    {"TextGrewFromNothing", REG_SZ, ""sv, REG_SZ, "abc\0"sv, Meddle::None, ERROR_MORE_DATA,
-     RegistryValue(), 0},
-    {"TextShrank", REG_SZ, "abcdefgh\0"sv, REG_SZ, "xy\0"sv, Meddle::ScribbleBeyondCount,
-     ERROR_SUCCESS, textValue("xy\0"sv), 9},
-    {"TextShrankWithoutTerminator", REG_SZ, "abcdefgh"sv, REG_SZ, "xy"sv,
-     Meddle::ScribbleBeyondCount, ERROR_SUCCESS, textValue("xy"sv), 8},
-    {"RegistryOverstatesCount", REG_SZ, "abc\0"sv, REG_SZ, "abc\0"sv, Meddle::OverstateCount,
-     ERROR_SUCCESS, textValue("abc\0"sv), 4},
-    {"NumberGrew", REG_DWORD, "\x01\x00\x00\x00"sv, REG_BINARY,
-     "\x01\x02\x03\x04\x05\x06\x07\x08"sv, Meddle::None, ERROR_MORE_DATA, std::nullopt, 4},
+    {"TextGrewFromNothing", REG_SZ, ""sv, REG_SZ, "abc\0"sv, Meddle::None, ERROR_MORE_DATA, RegistryValue(), 0},
+    {"TextShrank", REG_SZ, "abcdefgh\0"sv, REG_SZ, "xy\0"sv, Meddle::ScribbleBeyondCount, ERROR_SUCCESS,
+     textValue("xy\0"sv), 9},
+    {"TextShrankWithoutTerminator", REG_SZ, "abcdefgh"sv, REG_SZ, "xy"sv, Meddle::ScribbleBeyondCount, ERROR_SUCCESS,
+     textValue("xy"sv), 8},
+    {"RegistryOverstatesCount", REG_SZ, "abc\0"sv, REG_SZ, "abc\0"sv, Meddle::OverstateCount, ERROR_SUCCESS,
+     textValue("abc\0"sv), 4},
+    {"NumberGrew", REG_DWORD, "\x01\x00\x00\x00"sv, REG_BINARY, "\x01\x02\x03\x04\x05\x06\x07\x08"sv, Meddle::None,
+     ERROR_MORE_DATA, std::nullopt, 4},
 };
 
-INSTANTIATE_TEST_SUITE_P(BetweenProbeAndRead, ValueChangesDuringReadTest,
-                         ::testing::ValuesIn(kRaceCases), caseName<RaceCase>);
+INSTANTIATE_TEST_SUITE_P(BetweenProbeAndRead, ValueChangesDuringReadTest, ::testing::ValuesIn(kRaceCases),
+                         caseName<RaceCase>);
 
 // ---------------------------------------------------------------------------
 // Writing
@@ -653,21 +568,16 @@ struct WriteCase {
     std::optional<Stored> stored;  // nullopt: nothing is written
 };
 
-void PrintTo(const WriteCase& c, std::ostream* os)
-{
-    *os << c.label;
-}
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.label; }
 
 class WriteValueTest : public ScratchKeyTest, public ::testing::WithParamInterface<WriteCase> {
 protected:
-    std::optional<Stored> expected() const
-    {
+    std::optional<Stored> expected() const {
         return GetParam().stored.value_or(Stored{REG_DWORD, std::string(kSentinelBytes)});
     }
 };
 
-TEST_P(WriteValueTest, StoresExactlyTheTextOrNumber)
-{
+TEST_P(WriteValueTest, StoresExactlyTheTextOrNumber) {
     const WriteCase& c = GetParam();
     store("w", REG_DWORD, kSentinelBytes);
 
@@ -688,8 +598,7 @@ TEST_P(WriteValueTest, StoresExactlyTheTextOrNumber)
     }
 }
 
-TEST_P(WriteValueTest, StoresTheSameThroughAPath)
-{
+TEST_P(WriteValueTest, StoresTheSameThroughAPath) {
     const WriteCase& c = GetParam();
     store("w", REG_DWORD, kSentinelBytes);
 
@@ -707,19 +616,14 @@ const WriteCase kWriteCases[] = {
     {"TextEndingInNul", REG_SZ, textValue("ab\0"sv), ERROR_SUCCESS, Stored{REG_SZ, "ab\0"s}},
     {"TextWithEmbeddedNul", REG_SZ, textValue("a\0b"sv), ERROR_SUCCESS, Stored{REG_SZ, "a\0b"s}},
     {"NumberAsText", REG_SZ, numberValue(-1), ERROR_SUCCESS, Stored{REG_SZ, "-1"}},
-    {"MostNegativeNumberAsText", REG_SZ, numberValue(kMin), ERROR_SUCCESS,
-     Stored{REG_SZ, "-2147483648"}},
+    {"MostNegativeNumberAsText", REG_SZ, numberValue(kMin), ERROR_SUCCESS, Stored{REG_SZ, "-2147483648"}},
     {"EmptyAsText", REG_SZ, RegistryValue(), ERROR_SUCCESS, Stored{REG_SZ, ""}},
 
-    {"NumberWithAllBitsSet", REG_DWORD, numberValue(-1), ERROR_SUCCESS,
-     Stored{REG_DWORD, "\xff\xff\xff\xff"s}},
-    {"NumberIsLittleEndian", REG_DWORD, numberValue(0x12345678), ERROR_SUCCESS,
-     Stored{REG_DWORD, "\x78\x56\x34\x12"s}},
+    {"NumberWithAllBitsSet", REG_DWORD, numberValue(-1), ERROR_SUCCESS, Stored{REG_DWORD, "\xff\xff\xff\xff"s}},
+    {"NumberIsLittleEndian", REG_DWORD, numberValue(0x12345678), ERROR_SUCCESS, Stored{REG_DWORD, "\x78\x56\x34\x12"s}},
     {"DecimalText", REG_DWORD, textValue("42"), ERROR_SUCCESS, Stored{REG_DWORD, "\x2a\0\0\0"s}},
-    {"MostNegativeDecimalText", REG_DWORD, textValue("-2147483648"), ERROR_SUCCESS,
-     Stored{REG_DWORD, "\0\0\0\x80"s}},
-    {"LargestDecimalText", REG_DWORD, textValue("2147483647"), ERROR_SUCCESS,
-     Stored{REG_DWORD, "\xff\xff\xff\x7f"s}},
+    {"MostNegativeDecimalText", REG_DWORD, textValue("-2147483648"), ERROR_SUCCESS, Stored{REG_DWORD, "\0\0\0\x80"s}},
+    {"LargestDecimalText", REG_DWORD, textValue("2147483647"), ERROR_SUCCESS, Stored{REG_DWORD, "\xff\xff\xff\x7f"s}},
     {"EmptyAsNumber", REG_DWORD, RegistryValue(), ERROR_SUCCESS, Stored{REG_DWORD, "\0\0\0\0"s}},
 
     // Texts that are not a signed 32-bit decimal are refused, not stored as 0.
@@ -740,13 +644,11 @@ const WriteCase kWriteCases[] = {
     {"NoType", REG_NONE, RegistryValue(), ERROR_SUCCESS, std::nullopt},
 };
 
-INSTANTIATE_TEST_SUITE_P(Values, WriteValueTest, ::testing::ValuesIn(kWriteCases),
-                         caseName<WriteCase>);
+INSTANTIATE_TEST_SUITE_P(Values, WriteValueTest, ::testing::ValuesIn(kWriteCases), caseName<WriteCase>);
 
 using WriteAtPathTest = ScratchKeyTest;
 
-TEST_F(WriteAtPathTest, DoesNotCreateAMissingKey)
-{
+TEST_F(WriteAtPathTest, DoesNotCreateAMissingKey) {
     ostrel::WriteValueAt(HKEY_CURRENT_USER, sub("missing").c_str(), "w", textValue("abc"), REG_SZ, recording);
     EXPECT_FALSE(keyExists(sub("missing")));
     EXPECT_TRUE(recorder.closes.empty());
@@ -762,15 +664,11 @@ struct OpeningCase {
     std::function<void(HKEY root, const char* path, const RegistryApi& api)> run;
 };
 
-void PrintTo(const OpeningCase& c, std::ostream* os)
-{
-    *os << c.label;
-}
+void PrintTo(const OpeningCase& c, std::ostream* os) { *os << c.label; }
 
 class KeyOpeningTest : public ScratchKeyTest, public ::testing::WithParamInterface<OpeningCase> {};
 
-TEST_P(KeyOpeningTest, AsksForExactRightsAndClosesWhatItOpened)
-{
+TEST_P(KeyOpeningTest, AsksForExactRightsAndClosesWhatItOpened) {
     const OpeningCase& c = GetParam();
     store("v", REG_SZ, "abc"sv);
     c.run(HKEY_CURRENT_USER, keyPath.c_str(), recording);
@@ -805,33 +703,25 @@ TEST_P(KeyOpeningTest, AsksForExactRightsAndClosesWhatItOpened)
 
 const OpeningCase kOpeningCases[] = {
     {"ReadValueAt", false, KEY_QUERY_VALUE,
-     [](HKEY root, const char* path, const RegistryApi& api) {
-         ostrel::ReadValueAt(root, path, "v", api);
-     }},
+     [](HKEY root, const char* path, const RegistryApi& api) { ostrel::ReadValueAt(root, path, "v", api); }},
     {"WriteValueAt", false, 0x3F,
      [](HKEY root, const char* path, const RegistryApi& api) {
          ostrel::WriteValueAt(root, path, "v", textValue("x"), REG_SZ, api);
      }},
     {"DeleteValueAt", false, 0x3F,
-     [](HKEY root, const char* path, const RegistryApi& api) {
-         ostrel::DeleteValueAt(root, path, "v", api);
-     }},
+     [](HKEY root, const char* path, const RegistryApi& api) { ostrel::DeleteValueAt(root, path, "v", api); }},
     {"CreateKeyAt", true, 0x3F,
-     [](HKEY root, const char* path, const RegistryApi& api) {
-         ostrel::CreateKeyAt(root, path, api);
-     }},
+     [](HKEY root, const char* path, const RegistryApi& api) { ostrel::CreateKeyAt(root, path, api); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Routines, KeyOpeningTest, ::testing::ValuesIn(kOpeningCases),
-                         caseName<OpeningCase>);
+INSTANTIATE_TEST_SUITE_P(Routines, KeyOpeningTest, ::testing::ValuesIn(kOpeningCases), caseName<OpeningCase>);
 
 using RootHandleTest = ScratchKeyTest;
 
 // An empty path makes RegOpenKeyExA hand back a predefined root itself, which
 // must not be closed; for an ordinary key it gives a new handle, which must
 // be, while the caller's own handle stays usable.
-TEST_F(RootHandleTest, EmptyPathOnPredefinedRootClosesNothing)
-{
+TEST_F(RootHandleTest, EmptyPathOnPredefinedRootClosesNothing) {
     const std::string name = "ostrel-test-no-such-value-" + std::to_string(GetCurrentProcessId());
     EXPECT_EQ(RegistryValue(), ostrel::ReadValueAt(HKEY_CURRENT_USER, "", name.c_str(), recording));
     ASSERT_EQ(1u, recorder.opens.size());
@@ -839,8 +729,7 @@ TEST_F(RootHandleTest, EmptyPathOnPredefinedRootClosesNothing)
     EXPECT_TRUE(recorder.closes.empty());
 }
 
-TEST_F(RootHandleTest, EmptyPathOnOwnKeyClosesOnlyTheNewHandle)
-{
+TEST_F(RootHandleTest, EmptyPathOnOwnKeyClosesOnlyTheNewHandle) {
     store("v", REG_SZ, "abc"sv);
     EXPECT_EQ(textValue("abc"), ostrel::ReadValueAt(scratch, "", "v", recording));
     ASSERT_EQ(1u, recorder.closes.size());
@@ -853,18 +742,15 @@ TEST_F(RootHandleTest, EmptyPathOnOwnKeyClosesOnlyTheNewHandle)
 
 using CreateKeyTest = ScratchKeyTest;
 
-TEST_F(CreateKeyTest, CreatesMissingParentsToo)
-{
+TEST_F(CreateKeyTest, CreatesMissingParentsToo) {
     ostrel::CreateKeyAt(HKEY_CURRENT_USER, sub("a\\b\\c").c_str(), recording);
     EXPECT_TRUE(keyExists(sub("a\\b\\c")));
 }
 
-TEST_F(CreateKeyTest, LeavesAnExistingKeyAndItsValuesAlone)
-{
+TEST_F(CreateKeyTest, LeavesAnExistingKeyAndItsValuesAlone) {
     ostrel::CreateKeyAt(HKEY_CURRENT_USER, sub("k").c_str(), recording);
     HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS,
-              RegOpenKeyExA(HKEY_CURRENT_USER, sub("k").c_str(), 0, KEY_ALL_ACCESS, &key));
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, sub("k").c_str(), 0, KEY_ALL_ACCESS, &key));
     ASSERT_EQ(ERROR_SUCCESS, storeRaw(key, "kept", REG_SZ, "abc"sv));
 
     ostrel::CreateKeyAt(HKEY_CURRENT_USER, sub("k").c_str(), recording);
@@ -876,17 +762,15 @@ TEST_F(CreateKeyTest, LeavesAnExistingKeyAndItsValuesAlone)
 
 class DeleteKeyTest : public ScratchKeyTest {
 protected:
-    static void makeKey(const std::string& path)
-    {
+    static void makeKey(const std::string& path) {
         HKEY key = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0,
-                                                 KEY_ALL_ACCESS, nullptr, &key, nullptr));
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                                 nullptr, &key, nullptr));
         RegCloseKey(key);
     }
 };
 
-TEST_F(DeleteKeyTest, DeletesTheNamedLeafKeyOnly)
-{
+TEST_F(DeleteKeyTest, DeletesTheNamedLeafKeyOnly) {
     makeKey(sub("parent\\leaf"));
     makeKey(sub("parent\\sibling"));
     ostrel::DeleteKeyAt(HKEY_CURRENT_USER, sub("parent\\leaf").c_str(), recording);
@@ -899,23 +783,20 @@ TEST_F(DeleteKeyTest, DeletesTheNamedLeafKeyOnly)
     EXPECT_TRUE(recorder.opens.empty());
 }
 
-TEST_F(DeleteKeyTest, LeavesAKeyThatStillHasSubkeys)
-{
+TEST_F(DeleteKeyTest, LeavesAKeyThatStillHasSubkeys) {
     makeKey(sub("parent\\child"));
     ostrel::DeleteKeyAt(HKEY_CURRENT_USER, sub("parent").c_str(), recording);
     EXPECT_TRUE(keyExists(sub("parent\\child")));
 }
 
-TEST_F(DeleteKeyTest, MissingKeyIsHarmless)
-{
+TEST_F(DeleteKeyTest, MissingKeyIsHarmless) {
     ostrel::DeleteKeyAt(HKEY_CURRENT_USER, sub("missing").c_str(), recording);
     EXPECT_TRUE(keyExists(keyPath));
 }
 
 using DeleteValueTest = ScratchKeyTest;
 
-TEST_F(DeleteValueTest, DeletesOnlyTheNamedValue)
-{
+TEST_F(DeleteValueTest, DeletesOnlyTheNamedValue) {
     store("gone", REG_SZ, "abc"sv);
     store("kept", REG_DWORD, kSentinelBytes);
     ostrel::DeleteValueAt(HKEY_CURRENT_USER, keyPath.c_str(), "gone", recording);
@@ -928,8 +809,7 @@ TEST_F(DeleteValueTest, DeletesOnlyTheNamedValue)
     EXPECT_EQ("gone"s, recorder.valueDeletions[0].name);
 }
 
-TEST_F(DeleteValueTest, MissingValueOrKeyIsHarmless)
-{
+TEST_F(DeleteValueTest, MissingValueOrKeyIsHarmless) {
     store("kept", REG_DWORD, kSentinelBytes);
     ostrel::DeleteValueAt(HKEY_CURRENT_USER, keyPath.c_str(), "missing", recording);
     ostrel::DeleteValueAt(HKEY_CURRENT_USER, sub("missing").c_str(), "kept", recording);
@@ -942,8 +822,7 @@ TEST_F(DeleteValueTest, MissingValueOrKeyIsHarmless)
 
 namespace ostrel {
 
-void PrintTo(const RegistryValue& value, std::ostream* os)
-{
+void PrintTo(const RegistryValue& value, std::ostream* os) {
     if (const auto text = value.text())
         *os << "text \"" << escaped(*text) << "\" (" << text->size() << " bytes)";
     else if (const auto number = value.number())

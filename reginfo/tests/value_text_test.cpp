@@ -13,8 +13,7 @@ namespace {
 using namespace std::literals;
 using ostrel::RegistryValue;
 
-TEST(ValueTextTest, EmptyTextOrSignedDecimal)
-{
+TEST(ValueTextTest, EmptyTextOrSignedDecimal) {
     constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     const struct {
@@ -40,20 +39,13 @@ TEST(ValueTextTest, EmptyTextOrSignedDecimal)
     }
 }
 
-TEST(ValueTextTest, VisibleTextEndsAtTheFirstNul)
-{
+TEST(ValueTextTest, VisibleTextEndsAtTheFirstNul) {
     const struct {
         std::string_view text;
         std::string_view visible;
     } rows[] = {
-        {""sv, ""sv},
-        {"\0"sv, ""sv},
-        {"abc"sv, "abc"sv},
-        {"abc\0"sv, "abc"sv},
-        {"abc\0\0"sv, "abc"sv},
-        {"a\0bc"sv, "a"sv},
-        {"\0abc"sv, ""sv},
-        {"caf\xe9"sv, "caf\xe9"sv},
+        {""sv, ""sv},           {"\0"sv, ""sv},     {"abc"sv, "abc"sv}, {"abc\0"sv, "abc"sv},
+        {"abc\0\0"sv, "abc"sv}, {"a\0bc"sv, "a"sv}, {"\0abc"sv, ""sv},  {"caf\xe9"sv, "caf\xe9"sv},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::PrintToString(std::string(row.text)));

@@ -66,8 +66,12 @@ protected:
     }
     HWND wnd(int id) { return form.control(id).hwnd(); }
 
-    Form form{FormSpec{.caption = "Accessible test", .clientWidth = 5000, .clientHeight = 2600,
-                       .placement = Placement::At, .left = 600, .top = 600}};
+    Form form{FormSpec{.caption = "Accessible test",
+                       .clientWidth = 5000,
+                       .clientHeight = 2600,
+                       .placement = Placement::At,
+                       .left = 600,
+                       .top = 600}};
     int linkClicks = 0, imageClicks = 0;
 };
 
@@ -204,7 +208,11 @@ TEST(AccessKeyMarks, AreNotRead) {
     const struct {
         const char* caption;
         const char* read;
-    } rows[] = {{"&System Info...", "System Info..."}, {"= &&H Style", "= &H Style"}, {"Plain", "Plain"},
-                {"End &", "End "},                    {"&&&Both", "&Both"},          {"", ""}};
+    } rows[] = {{"&System Info...", "System Info..."},
+                {"= &&H Style", "= &H Style"},
+                {"Plain", "Plain"},
+                {"End &", "End "},
+                {"&&&Both", "&Both"},
+                {"", ""}};
     for (const auto& row : rows) EXPECT_EQ(withoutAccessKeyMarks(row.caption), row.read) << row.caption;
 }

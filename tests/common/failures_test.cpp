@@ -70,8 +70,13 @@ const ui::ControlSpec kControls[] = {
 // clang-format on
 
 ui::FormSpec spec(const char* caption) {
-    return ui::FormSpec{.caption = caption, .clientWidth = 3600, .clientHeight = 1500, .keyPreview = true,
-                        .placement = ui::Placement::At, .left = 900, .top = 900};
+    return ui::FormSpec{.caption = caption,
+                        .clientWidth = 3600,
+                        .clientHeight = 1500,
+                        .keyPreview = true,
+                        .placement = ui::Placement::At,
+                        .left = 900,
+                        .top = 900};
 }
 
 }  // namespace

@@ -10,9 +10,7 @@ TEST(UniqueKey, ClosesItsKeyButNeverAPredefinedRoot) {
     // Wine ignores a close of a root, so the recognition itself is checked.
     for (HKEY root : {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS, HKEY_CURRENT_CONFIG})
         EXPECT_TRUE(util::isPredefinedKey(root));
-    {
-        util::UniqueKey root(HKEY_CURRENT_USER);
-    }
+    { util::UniqueKey root(HKEY_CURRENT_USER); }
     HKEY probe = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &probe), ERROR_SUCCESS)
         << "the predefined root must still work";
@@ -27,8 +25,8 @@ TEST(UniqueKey, ClosesItsKeyButNeverAPredefinedRoot) {
     EXPECT_EQ(moved.get(), raw);
     moved.reset();
     DWORD n = 0;
-    EXPECT_NE(RegQueryInfoKeyA(raw, nullptr, nullptr, nullptr, &n, nullptr, nullptr, nullptr, nullptr, nullptr,
-                               nullptr, nullptr),
+    EXPECT_NE(RegQueryInfoKeyA(raw, nullptr, nullptr, nullptr, &n, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               nullptr),
               ERROR_SUCCESS)
         << "the key must be closed";
 }
@@ -54,9 +52,7 @@ TEST(UniqueIcon, DestroysWhatItOwns) {
     BYTE xorBits[32 * 4] = {};
     HICON raw = CreateIcon(GetModuleHandleA(nullptr), 32, 32, 1, 1, andBits, xorBits);
     ASSERT_NE(raw, nullptr);
-    {
-        util::UniqueIcon icon(raw);
-    }
+    { util::UniqueIcon icon(raw); }
     EXPECT_FALSE(DestroyIcon(raw));
 }
 

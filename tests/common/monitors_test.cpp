@@ -32,8 +32,8 @@ TEST(MonitorPlaces, CentredKeepsTheSizeAndTheTopLeftOfAWindowTooLarge) {
     } rows[] = {
         {{5, 5, 105, 55}, {0, 0, 1000, 700}, {450, 325, 550, 375}},
         {{0, 0, 100, 50}, {-1920, -312, 0, 1048}, {-1010, 343, -910, 393}},
-        {{0, 0, 101, 51}, {0, 0, 1000, 700}, {449, 324, 550, 375}},  // an odd size: the spare pixel right and below
-        {{0, 0, 1200, 50}, {0, 0, 1000, 700}, {0, 325, 1200, 375}},  // wider than the area: left edge inside
+        {{0, 0, 101, 51}, {0, 0, 1000, 700}, {449, 324, 550, 375}},    // an odd size: the spare pixel right and below
+        {{0, 0, 1200, 50}, {0, 0, 1000, 700}, {0, 325, 1200, 375}},    // wider than the area: left edge inside
         {{0, 0, 100, 900}, {10, 20, 1000, 700}, {455, 20, 555, 920}},  // taller: caption inside
     };
     for (const auto& row : rows) {

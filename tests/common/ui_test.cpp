@@ -1,8 +1,8 @@
 // The window layer under Wine with real windows: geometry in twips at the
 // display's DPI, control events, key preview, dialog keys and timers.
+#include "ui.h"
 #include "effects.h"
 #include "test_support.h"
-#include "ui.h"
 
 #include <gtest/gtest.h>
 
@@ -55,8 +55,12 @@ protected:
         form.show();
         settle();
     }
-    testing_support::HookedForm form{FormSpec{.caption = "Layer test", .clientWidth = 4065, .clientHeight = 2205,
-                                              .keyPreview = true, .placement = Placement::At, .left = 600,
+    testing_support::HookedForm form{FormSpec{.caption = "Layer test",
+                                              .clientWidth = 4065,
+                                              .clientHeight = 2205,
+                                              .keyPreview = true,
+                                              .placement = Placement::At,
+                                              .left = 600,
                                               .top = 600}};
 };
 
@@ -384,8 +388,13 @@ TEST_F(FormTest, UnloadCanBeRefused) {
 }
 
 TEST(FormPlacement, CentredAndFixedDialogWithoutTaskbarButton) {
-    Form f{FormSpec{.caption = "Centred", .clientWidth = 5730, .clientHeight = 3555, .border = Border::FixedDialog,
-                    .minMaxBoxes = false, .taskbarButton = false, .placement = Placement::CentreScreen}};
+    Form f{FormSpec{.caption = "Centred",
+                    .clientWidth = 5730,
+                    .clientHeight = 3555,
+                    .border = Border::FixedDialog,
+                    .minMaxBoxes = false,
+                    .taskbarButton = false,
+                    .placement = Placement::CentreScreen}};
     f.create({});
     RECT r{};
     GetWindowRect(f.hwnd(), &r);

@@ -94,14 +94,10 @@ TEST(WindowDpi, AnswersTheScaledSizeForPlausibleDpisOnly) {
     };
     const SIZE untouched{-1, -1};
     const Row rows[] = {
-        {120, true, TRUE, {240, 120}},
-        {MAKEWPARAM(144, 144), true, TRUE, {288, 144}},
-        {48, true, TRUE, {96, 48}},
-        {960, true, TRUE, {1920, 960}},
-        {47, true, FALSE, untouched},
-        {961, true, FALSE, untouched},
-        {0, true, FALSE, untouched},
-        {65535, true, FALSE, untouched},
+        {120, true, TRUE, {240, 120}},  {MAKEWPARAM(144, 144), true, TRUE, {288, 144}},
+        {48, true, TRUE, {96, 48}},     {960, true, TRUE, {1920, 960}},
+        {47, true, FALSE, untouched},   {961, true, FALSE, untouched},
+        {0, true, FALSE, untouched},    {65535, true, FALSE, untouched},
         {120, false, FALSE, untouched},
     };
     for (const Row& row : rows) {
@@ -130,7 +126,11 @@ TEST(WindowDpi, ANewDpiLaysTheWindowOutAgain) {
         Calls calls;
     };
     const Row rows[] = {
-        {"to the suggested corner", MAKEWPARAM(120, 120), true, false, 120,
+        {"to the suggested corner",
+         MAKEWPARAM(120, 120),
+         true,
+         false,
+         120,
          {"frame 240x120 at 10,20", "inside at 120", "done at 120"}},
         {"in place without a suggestion", 144, false, false, 144, {"frame 288x144", "inside at 144", "done at 144"}},
         {"back to the same DPI", 96, true, false, 96, {"frame 192x96 at 10,20", "inside at 96", "done at 96"}},

@@ -75,8 +75,7 @@ std::optional<RawValue> fetchExact(HKEY key, const char* name) {
     if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
     std::string buffer(size, '\xbd');
     DWORD count = size;
-    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &count) !=
-        ERROR_SUCCESS)
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &count) != ERROR_SUCCESS)
         return std::nullopt;
     buffer.resize(std::min(count, size));
     return RawValue{type, buffer};

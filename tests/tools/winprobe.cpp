@@ -155,7 +155,9 @@ HWND target(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: winprobe wait|gone|shown|hidden|rect|text|sel|line|state|post|foreground|monitors <caption> [arg]\n");
+        std::fprintf(stderr,
+                     "usage: winprobe wait|gone|shown|hidden|rect|text|sel|line|state|post|foreground|monitors "
+                     "<caption> [arg]\n");
         return 2;
     }
     const char* cmd = argv[1];
@@ -239,7 +241,8 @@ int main(int argc, char** argv) {
         CoInitialize(nullptr);
         IAccessible* acc = nullptr;
         if (FAILED(AccessibleObjectFromWindow(w, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
-                                              reinterpret_cast<void**>(&acc))) || !acc) {
+                                              reinterpret_cast<void**>(&acc))) ||
+            !acc) {
             std::fprintf(stderr, "winprobe: no accessible object\n");
             return 1;
         }
@@ -257,7 +260,8 @@ int main(int argc, char** argv) {
         char roleText[128] = {}, nameText[1024] = {};
         GetRoleTextA(role.vt == VT_I4 ? static_cast<DWORD>(role.lVal) : 0, roleText, sizeof roleText);
         if (name) WideCharToMultiByte(CP_ACP, 0, name, -1, nameText, sizeof nameText - 1, nullptr, nullptr);
-        std::printf("%s|%s|%lx\n", roleText, nameText, state.vt == VT_I4 ? static_cast<unsigned long>(state.lVal) : 0ul);
+        std::printf("%s|%s|%lx\n", roleText, nameText,
+                    state.vt == VT_I4 ? static_cast<unsigned long>(state.lVal) : 0ul);
         SysFreeString(name);
         acc->Release();
     } else if (!std::strcmp(cmd, "state")) {

@@ -22,8 +22,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = "BenchBare";
     RegisterClassA(&wc);
-    HWND wnd = CreateWindowExA(0, "BenchBare", "BenchBare", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 280,
-                               120, nullptr, nullptr, instance, nullptr);
+    HWND wnd = CreateWindowExA(0, "BenchBare", "BenchBare", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 280, 120,
+                               nullptr, nullptr, instance, nullptr);
     if (!wnd) return 1;
     ShowWindow(wnd, show);
     MSG msg;

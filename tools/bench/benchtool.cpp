@@ -176,8 +176,8 @@ int windowLoop(const char* cls, const char* caption, WNDPROC proc, int x, int y,
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
     wc.lpszClassName = cls;
     RegisterClassA(&wc);
-    HWND wnd = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, cls, caption, WS_POPUP, x, y, w,
-                               h, nullptr, nullptr, wc.hInstance, nullptr);
+    HWND wnd = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, cls, caption, WS_POPUP, x, y, w, h,
+                               nullptr, nullptr, wc.hInstance, nullptr);
     if (!wnd) return 1;
     ShowWindow(wnd, SW_SHOWNOACTIVATE);
     UpdateWindow(wnd);
@@ -215,7 +215,8 @@ struct Wanted {
 BOOL CALLBACK matchWindow(HWND w, LPARAM lp) {
     auto& want = *reinterpret_cast<Wanted*>(lp);
     char text[256] = {};
-    if (!IsWindowVisible(w) || !GetWindowTextA(w, text, sizeof text) || std::strcmp(text, want.caption) != 0) return TRUE;
+    if (!IsWindowVisible(w) || !GetWindowTextA(w, text, sizeof text) || std::strcmp(text, want.caption) != 0)
+        return TRUE;
     DWORD pid = 0;
     GetWindowThreadProcessId(w, &pid);
     const util::UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));

@@ -9,11 +9,11 @@
 
 #include <vector>
 
-using tray::Form1;
-using tray_test::TrayTest;
 using testing_support::pressKey;
 using testing_support::readAccessible;
 using testing_support::settle;
+using tray::Form1;
+using tray_test::TrayTest;
 
 namespace {
 
@@ -110,8 +110,8 @@ TEST_F(Pellock, EachNarrowOptionShowsItsFocusRoundTheIconAboveIt) {
 TEST_F(Pellock, TheKeyboardReachesEveryActionAndTheFocusIsNeverLost) {
     open();
     form->control(Form1::chkFlash).setFocus();
-    const int stops[] = {Form1::Option1_0, Form1::txtTip, Form1::cmdChangeTip, Form1::cmdClose,
-                         Form1::cmdUnload, Form1::chkFlash};
+    const int stops[] = {Form1::Option1_0, Form1::txtTip,    Form1::cmdChangeTip,
+                         Form1::cmdClose,  Form1::cmdUnload, Form1::chkFlash};
     for (int id : stops) {
         SCOPED_TRACE(id);
         pressKey(VK_TAB);

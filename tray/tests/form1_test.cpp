@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+using testing_support::click;
+using testing_support::pumpFor;
+using testing_support::settle;
 using tray::Form1;
 using tray_test::Expect;
 using tray_test::expectCall;
 using tray_test::tipField;
 using tray_test::TrayTest;
-using testing_support::click;
-using testing_support::pumpFor;
-using testing_support::settle;
 
 namespace {
 
@@ -23,9 +23,9 @@ const std::string kStartTip = tipField("This is the tooltip");
 
 // The control table: captions and twips.
 const struct {
-int id;
-const char* text;
-int left, top, width, height;
+    int id;
+    const char* text;
+    int left, top, width, height;
 } kRows[] = {
     {Form1::Label5_0, "Select an Icon", 120, 120, 1155, 195},
     {Form1::Image1_0 + 0, "", 1380, 120, 480, 480},
@@ -44,8 +44,7 @@ int left, top, width, height;
     {Form1::Label5_1, "This is the Picturebox that recieves the messages", 540, 1680, 3855, 195},
     {Form1::Label5_2, "This is a gray icon used for the flash ", 1800, 2100, 2595, 195},
     {Form1::Image2, "", 4500, 1920, 540, 540},
-    {Form1::Label5_3, "pellock, by the Utilities Project", 60, 2460, 3855,
-     255},
+    {Form1::Label5_3, "pellock, by the Utilities Project", 60, 2460, 3855, 255},
     {Form1::Label5_4, "https://www.example.org/", 60, 2700, 3855, 255},
     {Form1::cmdClose, "Close", 4080, 60, 1095, 375},
     {Form1::cmdUnload, "Unload", 4080, 540, 1095, 375},
@@ -64,8 +63,7 @@ protected:
 TEST_F(MainWindow, StartAddsTheIconAndHidesTheWindow) {
     start();
     ASSERT_EQ(calls.size(), 1u);
-    expectCall(calls[0], NIM_ADD, picture(),
-               {.flags = 7, .callback = 513, .icon = form->iconOf(0), .tip = &kStartTip});
+    expectCall(calls[0], NIM_ADD, picture(), {.flags = 7, .callback = 513, .icon = form->iconOf(0), .tip = &kStartTip});
     EXPECT_NE(form->iconOf(0), nullptr);
     EXPECT_TRUE(form->created());
     EXPECT_FALSE(form->visible());
@@ -190,8 +188,8 @@ TEST(Icons, FourChoicesInTwoSizesAndOneGraySquareIn16Colours) {
     const struct {
         int resource;
         size_t count;
-    } rows[] = {{IDI_TRAY_INFO, 2}, {IDI_TRAY_WARNING, 2}, {IDI_TRAY_QUESTION, 2}, {IDI_TRAY_ERROR, 2},
-                {IDI_TRAY_GRAY, 1}};
+    } rows[] = {
+        {IDI_TRAY_INFO, 2}, {IDI_TRAY_WARNING, 2}, {IDI_TRAY_QUESTION, 2}, {IDI_TRAY_ERROR, 2}, {IDI_TRAY_GRAY, 1}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.resource);
         const auto images = imagesOf(row.resource);
@@ -397,9 +395,9 @@ TEST_F(MainWindow, NotificationsActOnlyOnReleasesAndTheDoubleClick) {
         size_t menus;  // popup menus opened so far, once the double-click time is over
         bool shown;
     } rows[] = {
-        {WM_MOUSEMOVE, 0, false},  {WM_LBUTTONDOWN, 0, false}, {WM_RBUTTONDOWN, 0, false},
-        {WM_RBUTTONDBLCLK, 0, false}, {WM_MBUTTONUP, 0, false}, {WM_USER + 1, 0, false},
-        {WM_LBUTTONUP, 1, false},  {WM_RBUTTONUP, 2, false},   {WM_LBUTTONDBLCLK, 2, true},
+        {WM_MOUSEMOVE, 0, false},     {WM_LBUTTONDOWN, 0, false}, {WM_RBUTTONDOWN, 0, false},
+        {WM_RBUTTONDBLCLK, 0, false}, {WM_MBUTTONUP, 0, false},   {WM_USER + 1, 0, false},
+        {WM_LBUTTONUP, 1, false},     {WM_RBUTTONUP, 2, false},   {WM_LBUTTONDBLCLK, 2, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.message);
@@ -578,8 +576,7 @@ TEST_F(MainWindow, ANewTaskbarGetsTheIconAgainAsItWasLastShown) {
     calls.clear();
     SendMessageA(form->hwnd(), taskbarCreated, 0, 0);
     ASSERT_EQ(calls.size(), 1u);
-    expectCall(calls[0], NIM_ADD, picture(),
-               {.flags = 7, .callback = 513, .icon = form->grayIcon(), .tip = &sent});
+    expectCall(calls[0], NIM_ADD, picture(), {.flags = 7, .callback = 513, .icon = form->grayIcon(), .tip = &sent});
     EXPECT_FALSE(form->ChosenIconShown());
     EXPECT_EQ(form->CurrentIcon(), 3);
     EXPECT_FALSE(form->visible());
@@ -596,8 +593,7 @@ TEST_F(MainWindow, AnIconTheShellRefusesLeavesTheWindowShownUntilTheTaskbarTakes
     };
     start();
     ASSERT_EQ(calls.size(), 1u);
-    expectCall(calls[0], NIM_ADD, picture(),
-               {.flags = 7, .callback = 513, .icon = form->iconOf(0), .tip = &kStartTip});
+    expectCall(calls[0], NIM_ADD, picture(), {.flags = 7, .callback = 513, .icon = form->iconOf(0), .tip = &kStartTip});
     EXPECT_FALSE(form->iconAdded());
     EXPECT_TRUE(form->visible()) << "without the icon the window is the only way in";
     EXPECT_EQ(GetForegroundWindow(), form->hwnd());
@@ -608,8 +604,7 @@ TEST_F(MainWindow, AnIconTheShellRefusesLeavesTheWindowShownUntilTheTaskbarTakes
     calls.clear();
     SendMessageA(form->hwnd(), RegisterWindowMessageA("TaskbarCreated"), 0, 0);
     ASSERT_EQ(calls.size(), 1u);
-    expectCall(calls[0], NIM_ADD, picture(),
-               {.flags = 7, .callback = 513, .icon = form->iconOf(0), .tip = &kStartTip});
+    expectCall(calls[0], NIM_ADD, picture(), {.flags = 7, .callback = 513, .icon = form->iconOf(0), .tip = &kStartTip});
     EXPECT_TRUE(form->iconAdded());
     EXPECT_TRUE(form->visible()) << "nothing the user is looking at vanishes";
     click(ctl(Form1::cmdClose).hwnd());

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
+using testing_support::settle;
 using tray::Form1;
 using tray::Form2;
 using tray_test::expectCall;
 using tray_test::TrayTest;
-using testing_support::settle;
 
 namespace {
 
@@ -101,7 +101,7 @@ TEST_F(PopupMenu, TheMenuBarComesFromTheResourcesWithItsItemsInOrder) {
         const char* caption;  // null: a separator
         UINT id;
     } items[] = {
-        {"&Open", IDM_OPEN}, {nullptr, 0},         {"Option 1", IDM_OPT1}, {"Option 2", IDM_OPT2},
+        {"&Open", IDM_OPEN},    {nullptr, 0}, {"Option 1", IDM_OPT1},  {"Option 2", IDM_OPT2},
         {"Option 3", IDM_OPT3}, {nullptr, 0}, {"&Remove", IDM_REMOVE},
     };
     ASSERT_EQ(GetMenuItemCount(popup), static_cast<int>(std::size(items)));
@@ -352,8 +352,8 @@ TEST_F(PopupMenu, TheProgramEndsWhenItsMainWindowGoesOrItIsToldToQuitWhileTheMen
         int exitCode;
         bool iconDeleted;
     } rows[] = {
-        {"the hidden owner closed", [](Form1& f) { PostMessageA(GetWindow(f.hwnd(), GW_OWNER), WM_CLOSE, 0, 0); },
-         0, true},
+        {"the hidden owner closed", [](Form1& f) { PostMessageA(GetWindow(f.hwnd(), GW_OWNER), WM_CLOSE, 0, 0); }, 0,
+         true},
         {"WM_DESTROY sent to the main window", [](Form1& f) { SendMessageA(f.hwnd(), WM_DESTROY, 0, 0); }, 0, true},
         {"WM_QUIT posted", [](Form1&) { PostQuitMessage(3); }, 3, false},
     };
@@ -381,9 +381,8 @@ TEST_F(PopupMenu, TheProgramEndsWhenItsMainWindowGoesOrItIsToldToQuitWhileTheMen
         EXPECT_TRUE(g_menuWasShowing) << "the menu was not open when the program was told to end";
         EXPECT_FALSE(g_guardFired) << "the menu stayed open";
         EXPECT_EQ(code, row.exitCode);
-        const bool deleted = std::any_of(calls.begin(), calls.end(), [](const auto& c) {
-            return c.message == static_cast<DWORD>(NIM_DELETE);
-        });
+        const bool deleted = std::any_of(calls.begin(), calls.end(),
+                                         [](const auto& c) { return c.message == static_cast<DWORD>(NIM_DELETE); });
         EXPECT_EQ(deleted, row.iconDeleted);
         EXPECT_EQ(FindWindowA("#32768", nullptr) && IsWindowVisible(FindWindowA("#32768", nullptr)), FALSE)
             << "the menu is closed";

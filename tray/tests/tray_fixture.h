@@ -67,7 +67,7 @@ inline Bytes expectedBytes(HWND owner, const Expect& e) {
 
 struct Call {
     DWORD message;
-    Bytes bytes;  // the record's cbSize bytes
+    Bytes bytes;    // the record's cbSize bytes
     bool restZero;  // nothing beyond cbSize was written
 };
 
@@ -94,7 +94,7 @@ struct Popup {
     int x, y;
     HWND owner;
     bool paramsGiven;
-    TPMPARAMS params;   // as given, when given
+    TPMPARAMS params;        // as given, when given
     size_t foregroundCalls;  // calls to take the foreground made before the menu opened
 };
 

@@ -1,7 +1,7 @@
 // The window-free logic of the notification icon: the tooltip field, the
 // records byte by byte, the flash table and the decoding table.
-#include "tray_fixture.h"
 #include "tray_icon.h"
+#include "tray_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +93,8 @@ TEST(Records, EachCallFillsExactlyItsFields) {
         NOTIFYICONDATAA record;
         tray_test::Expect expect;
     } rows[] = {
-        {"add", addRecord(fakeWindow(), fakeIcon(), "This is the tooltip"),
+        {"add",
+         addRecord(fakeWindow(), fakeIcon(), "This is the tooltip"),
          {.flags = 7, .callback = 513, .icon = fakeIcon(), .tip = &tip}},
         {"icon", iconRecord(fakeWindow(), fakeIcon()), {.flags = 2, .icon = fakeIcon()}},
         {"tip", tipRecord(fakeWindow(), "This is the tooltip"), {.flags = 4, .tip = &tip}},

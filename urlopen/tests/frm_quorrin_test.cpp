@@ -1,8 +1,8 @@
 // The URL launcher's window under Wine: real windows, fonts and clicks; only
 // the shell's open is recorded instead of happening.
+#include "frm_quorrin.h"
 #include "appearance.h"
 #include "effects.h"
-#include "frm_quorrin.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -62,10 +62,9 @@ class QuorrinWindow : public ::testing::Test {
 protected:
     friend void expectLabelsPlaced(QuorrinWindow& t, int dpi);
     void SetUp() override {
-        effects::current().shellExecute = [this](HWND w, LPCSTR op, LPCSTR file, LPCSTR params, LPCSTR dir,
-                                                 INT show) {
-            calls.push_back({w, op == nullptr, copy(file), file == nullptr, params == nullptr, copy(dir),
-                             dir == nullptr, show});
+        effects::current().shellExecute = [this](HWND w, LPCSTR op, LPCSTR file, LPCSTR params, LPCSTR dir, INT show) {
+            calls.push_back(
+                {w, op == nullptr, copy(file), file == nullptr, params == nullptr, copy(dir), dir == nullptr, show});
             return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));  // what a successful open returns
         };
     }
@@ -141,8 +140,9 @@ TEST(InstructionText, QuotesTheAddressBetweenItsTwoHalves) {
         {"https://www.example.org/",
          "Click the link below to open the URL \"https://www.example.org/\" into the Default Internet Browser:"},
         {"", "Click the link below to open the URL \"\" into the Default Internet Browser:"},
-        {"http://a.test/?q=\"x\"", "Click the link below to open the URL \"http://a.test/?q=\"x\"\" into the "
-                                   "Default Internet Browser:"},
+        {"http://a.test/?q=\"x\"",
+         "Click the link below to open the URL \"http://a.test/?q=\"x\"\" into the "
+         "Default Internet Browser:"},
     };
     for (const auto& row : rows) EXPECT_EQ(urlopen::instructionText(row.address), row.expected);
 }
@@ -260,10 +260,9 @@ TEST_F(QuorrinWindow, LabelsShowTheirTextsInTheirFontsAndColours) {
         COLORREF fore;
         ui::Align align;
     } rows[] = {
-        {FrmQuorrin::URL, "https://www.example.org/", "MS Sans Serif", 8.25, false, true, 0x00FF0000,
-         ui::Align::Left},
-        {FrmQuorrin::Label1, urlopen::instructionText("https://www.example.org/"), "MS Sans Serif", 8.25, false,
-         false, ui::kDefaultColor, ui::Align::Left},
+        {FrmQuorrin::URL, "https://www.example.org/", "MS Sans Serif", 8.25, false, true, 0x00FF0000, ui::Align::Left},
+        {FrmQuorrin::Label1, urlopen::instructionText("https://www.example.org/"), "MS Sans Serif", 8.25, false, false,
+         ui::kDefaultColor, ui::Align::Left},
         {FrmQuorrin::Label2, "https://www.example.com/utilities/", "MS Sans Serif", 8.25, true, false, 0x00800000,
          ui::Align::Right},
         {FrmQuorrin::Label3, "Made by the Utilities Project", "Small Fonts", 6.75, false, false, ui::kDefaultColor,
@@ -325,8 +324,8 @@ TEST_F(QuorrinWindow, LabelsAreStackedInTabOrder) {
     start();
     std::vector<HWND> order;
     for (HWND w = GetWindow(form->hwnd(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) order.push_back(w);
-    const std::vector<HWND> expected = {label(FrmQuorrin::URL), label(FrmQuorrin::Label1),
-                                        label(FrmQuorrin::Label2), label(FrmQuorrin::Label3)};
+    const std::vector<HWND> expected = {label(FrmQuorrin::URL), label(FrmQuorrin::Label1), label(FrmQuorrin::Label2),
+                                        label(FrmQuorrin::Label3)};
     EXPECT_EQ(order, expected);
 }
 
@@ -596,8 +595,8 @@ TEST_F(QuorrinWindow, InHighContrastTheLinkIsInTheHotTrackColourAndTheRestInButt
     const struct {
         int id;
         COLORREF ink;
-    } rows[] = {{FrmQuorrin::URL, kHot}, {FrmQuorrin::Label1, kText}, {FrmQuorrin::Label2, kText},
-                {FrmQuorrin::Label3, kText}};
+    } rows[] = {
+        {FrmQuorrin::URL, kHot}, {FrmQuorrin::Label1, kText}, {FrmQuorrin::Label2, kText}, {FrmQuorrin::Label3, kText}};
     SetFocus(form->hwnd());  // the focus cue inverts what it crosses
     RedrawWindow(form->hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     settle();
@@ -610,8 +609,10 @@ TEST_F(QuorrinWindow, InHighContrastTheLinkIsInTheHotTrackColourAndTheRestInButt
         for (int y = 0; y < rc.bottom; ++y)
             for (int x = 0; x < rc.right; ++x) {
                 const COLORREF c = GetPixel(dc.get(), x, y);
-                if (c == row.ink) ++ink;
-                else if (c != kFace) ++other;
+                if (c == row.ink)
+                    ++ink;
+                else if (c != kFace)
+                    ++other;
             }
         EXPECT_GT(ink, 0);
         EXPECT_EQ(other, 0) << "only the scheme's pair";
