@@ -96,6 +96,15 @@ LRESULT CALLBACK gradientProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 constexpr UINT_PTR kTimer = 1;
 constexpr int kHotKey = 1;
 
+// The hot key switches a window's 100 ms ticking on and off.
+void toggleTicking(HWND w, bool& on) {
+    on = !on;
+    if (on)
+        SetTimer(w, kTimer, 100, nullptr);
+    else
+        KillTimer(w, kTimer);
+}
+
 LRESULT CALLBACK tickerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     static bool on = false;
     switch (msg) {
@@ -103,11 +112,7 @@ LRESULT CALLBACK tickerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         RegisterHotKey(w, kHotKey, 0, VK_F9);
         return 0;
     case WM_HOTKEY:
-        on = !on;
-        if (on)
-            SetTimer(w, kTimer, 100, nullptr);
-        else
-            KillTimer(w, kTimer);
+        toggleTicking(w, on);
         return 0;
     case WM_TIMER:
         g_sink = sampleOnce();
@@ -138,11 +143,7 @@ LRESULT CALLBACK textTickProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_HOTKEY:
-        on = !on;
-        if (on)
-            SetTimer(w, kTimer, 100, nullptr);
-        else
-            KillTimer(w, kTimer);
+        toggleTicking(w, on);
         return 0;
     case WM_TIMER: {
         const COLORREF c = sampleOnce();
