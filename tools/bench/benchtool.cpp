@@ -149,12 +149,11 @@ LRESULT CALLBACK textTickProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         const COLORREF c = sampleOnce();
         if (c == CLR_INVALID || c == shown) return 0;
         shown = c;
-        if (HDC dc = GetDC(swatch)) {
+        if (const util::WindowDC dc = util::WindowDC::ofClient(swatch)) {
             RECT rc{};
             GetClientRect(swatch, &rc);
             const util::UniqueBrush b(CreateSolidBrush(c));
-            FillRect(dc, &rc, b.get());
-            ReleaseDC(swatch, dc);
+            FillRect(dc.get(), &rc, b.get());
         }
         char hex[16];
         std::snprintf(hex, sizeof hex, "%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
