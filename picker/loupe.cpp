@@ -1,5 +1,6 @@
 #include "loupe.h"
 
+#include "colour_space.h"
 #include "monitors.h"
 #include "units.h"
 #include "window_classes.h"
@@ -34,21 +35,9 @@ int storedZoom(const std::string& text) {
 
 bool storedShown(const std::string& text) { return text != "0"; }
 
-namespace {
-double luminance(COLORREF c) {
-    const auto linear = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(GetRValue(c)) + 0.7152 * linear(GetGValue(c)) + 0.0722 * linear(GetBValue(c));
-}
-}  // namespace
-
 COLORREF markColour(COLORREF pixel) {
-    const double l = luminance(pixel);
-    // Contrast ratios against white (luminance 1) and black (0).
-    const double withWhite = 1.05 / (l + 0.05), withBlack = (l + 0.05) / 0.05;
-    return withBlack >= withWhite ? RGB(0, 0, 0) : RGB(255, 255, 255);
+    const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
+    return colour::contrastRatio(pixel, black) >= colour::contrastRatio(pixel, white) ? black : white;
 }
 
 int cellsAcross(int viewPixels, int zoom) {
