@@ -6,6 +6,8 @@
 
 #include <oleacc.h>
 
+#include <algorithm>
+
 // The interface ids come from the headers' own declarations: oleacc's
 // import library offers IID_IAccessible as a function, not as data.
 //
@@ -24,6 +26,39 @@ BSTR toBstr(const std::string& s) {
     BSTR b = allocString(nullptr, static_cast<UINT>(n));
     if (b && n > 0) MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), b, n);
     return b;
+}
+
+std::wstring widen(const std::string& s) {
+    const int n = MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring w(static_cast<size_t>(std::max(n, 0)), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+    return w;
+}
+
+// From oleacc.h, written out: including it with initguid.h would define
+// every one of its ids here.
+constexpr GUID kAccPropServices = {0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+constexpr GUID kIidAccPropServices = {0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
+constexpr GUID kPropName = {0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0xf5, 0x5e, 0x49, 0x26, 0x72, 0x91}};
+constexpr GUID kPropRole = {0xcb905ff2, 0x7bd1, 0x4c05, {0xb3, 0xc8, 0xe6, 0xc2, 0x41, 0x36, 0x4d, 0x70}};
+constexpr DWORD kClient = static_cast<DWORD>(OBJID_CLIENT);
+
+// The system's annotation service, made at the first annotation on the
+// thread that answers screen readers, and kept for the program's life.
+IAccPropServices* propServices() {
+    static IAccPropServices* const services = [] {
+        IAccPropServices* made = nullptr;
+        if (FAILED(CoCreateInstance(kAccPropServices, nullptr, CLSCTX_INPROC_SERVER, kIidAccPropServices,
+                                    reinterpret_cast<void**>(&made))))
+            return static_cast<IAccPropServices*>(nullptr);
+        return made;
+    }();
+    return services;
+}
+
+bool isNative(const Control& c) {
+    return c.kind() == Kind::TextBox || c.kind() == Kind::CheckBox || c.kind() == Kind::OptionButton ||
+           c.kind() == Kind::CommandButton;
 }
 
 bool isSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
@@ -240,6 +275,42 @@ private:
 
 }  // namespace
 
+namespace screen_reader {
+
+Table real() {
+    Table t;
+    t.resultFromObject = [](REFIID riid, WPARAM wp, IUnknown* object) -> LRESULT {
+        static const auto call =
+            util::lateBound<decltype(&::LresultFromObject)>("oleacc.dll", "LresultFromObject");
+        return call ? call(riid, wp, object) : E_NOTIMPL;
+    };
+    t.annotateName = [](HWND w, const std::wstring& name) -> HRESULT {
+        IAccPropServices* services = propServices();
+        return services ? services->SetHwndPropStr(w, kClient, CHILDID_SELF, kPropName, name.c_str()) : E_NOINTERFACE;
+    };
+    t.annotateRole = [](HWND w, long role) -> HRESULT {
+        IAccPropServices* services = propServices();
+        if (!services) return E_NOINTERFACE;
+        VARIANT v;
+        v.vt = VT_I4;
+        v.lVal = role;
+        return services->SetHwndProp(w, kClient, CHILDID_SELF, kPropRole, v);
+    };
+    t.clearAnnotations = [](HWND w) -> HRESULT {
+        IAccPropServices* services = propServices();
+        const MSAAPROPID props[] = {kPropName, kPropRole};
+        return services ? services->ClearHwndProps(w, kClient, CHILDID_SELF, props, 2) : E_NOINTERFACE;
+    };
+    return t;
+}
+
+Table& current() {
+    static Table t = real();
+    return t;
+}
+
+}  // namespace screen_reader
+
 long accessibleRole(const Control& c) {
     switch (c.kind()) {
     case Kind::Label:
@@ -310,17 +381,62 @@ std::string withoutAccessKeyMarks(const std::string& caption) {
     return out;
 }
 
+namespace {
+
+// What the system's own object lacks: the layer's name for the control, and
+// for a check box drawn as a push button, that it is a check box.
+HRESULT annotate(const Control& c, const std::string& name) {
+    auto& calls = screen_reader::current();
+    HRESULT hr = calls.annotateName(c.hwnd(), widen(name));
+    if (FAILED(hr) || c.kind() != Kind::CheckBox || !c.spec().graphical) return hr;
+    hr = calls.annotateRole(c.hwnd(), accessibleRole(c));
+    // Half an annotation would leave a name on an object read wrongly.
+    if (FAILED(hr)) calls.clearAnnotations(c.hwnd());
+    return hr;
+}
+
+}  // namespace
+
 LRESULT answerGetObject(Control& c, WPARAM wp, LPARAM lp) {
     // The object id arrives as a DWORD in the low half of lParam.
-    if (static_cast<LONG>(static_cast<DWORD>(lp)) != OBJID_CLIENT) return 0;
-    // Handing the object out goes through COM, which this thread may not
-    // have started yet; once started, it stays for the program's life.
+    const bool client = static_cast<LONG>(static_cast<DWORD>(lp)) == OBJID_CLIENT;
+    if (!client && !isNative(c)) return 0;
+    // Handing the object out, and the annotation service, go through COM,
+    // which this thread may not have started yet; once started, it stays
+    // for the program's life.
     static const bool comReady = SUCCEEDED(CoInitialize(nullptr));
     (void)comReady;
-    static const auto fromObject = util::lateBound<decltype(&::LresultFromObject)>("oleacc.dll", "LresultFromObject");
-    if (!fromObject) return 0;
+    // Annotated at the first question of any client (UI Automation asks
+    // with ids of its own), so that the system's object has it from the start.
+    if (isNative(c) && c.annotation_ == Control::Annotation::NotAsked) {
+        const std::string name = c.accessibleName();
+        if (SUCCEEDED(annotate(c, name))) {
+            c.annotation_ = Control::Annotation::Given;
+            c.annotatedName_ = name;
+        } else {
+            c.annotation_ = Control::Annotation::Refused;
+        }
+    }
+    if (c.annotation_ == Control::Annotation::Given || !client) return 0;
     if (!c.accessible_) c.accessible_ = static_cast<IAccessible*>(new AccessibleControl(c));
-    return fromObject(__uuidof(IAccessible), wp, c.accessible_);
+    const LRESULT r = screen_reader::current().resultFromObject(__uuidof(IAccessible), wp, c.accessible_);
+    // A failure passed on would tell the client the window has no object at
+    // all; 0 lets the system give its own.
+    return r < 0 ? 0 : r;
+}
+
+void refreshAnnotation(Control& c) {
+    if (c.annotation_ != Control::Annotation::Given) return;
+    const std::string name = c.accessibleName();
+    if (name == c.annotatedName_) return;
+    if (SUCCEEDED(screen_reader::current().annotateName(c.hwnd(), widen(name)))) c.annotatedName_ = name;
+}
+
+void clearAnnotation(Control& c) {
+    if (c.annotation_ != Control::Annotation::Given) return;
+    screen_reader::current().clearAnnotations(c.hwnd());
+    c.annotation_ = Control::Annotation::NotAsked;
+    c.annotatedName_.clear();
 }
 
 void releaseAccessible(IUnknown*& object) {

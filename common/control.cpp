@@ -11,6 +11,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace ui {
@@ -198,8 +199,17 @@ void Control::setText(const std::string& text) {
     updateTooltip();
     if (isOwnClass(spec_.kind)) {
         InvalidateRect(hwnd_, nullptr, TRUE);
+        // A text box is named by the label just before it.
+        if (spec_.kind == Kind::Label) {
+            const auto me = std::find_if(form_.controls_.begin(), form_.controls_.end(),
+                                         [this](const auto& c) { return c.get() == this; });
+            if (me != form_.controls_.end() && std::next(me) != form_.controls_.end())
+                refreshAnnotation(**std::next(me));
+        }
         // The system tells of the native controls' new text itself.
         raiseEvent(accessibleValue() ? EVENT_OBJECT_VALUECHANGE : EVENT_OBJECT_NAMECHANGE, hwnd_);
+    } else {
+        refreshAnnotation(*this);
     }
 }
 
@@ -230,6 +240,7 @@ std::string Control::accessibleName() const {
 void Control::setAccessibleName(const std::string& name) {
     if (name == accName_) return;
     accName_ = name;
+    refreshAnnotation(*this);
     raiseEvent(EVENT_OBJECT_NAMECHANGE, hwnd_);
 }
 
@@ -594,6 +605,9 @@ LRESULT Control::handleNative(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_GETOBJECT:
         if (const LRESULT r = answerGetObject(*this, wp, lp)) return r;
+        break;
+    case WM_DESTROY:
+        clearAnnotation(*this);
         break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:

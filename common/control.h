@@ -188,6 +188,8 @@ private:
     // The native controls' windows pass through here first.
     friend LRESULT CALLBACK nativeControlProc(HWND, UINT, WPARAM, LPARAM);
     friend LRESULT answerGetObject(Control&, WPARAM, LPARAM);
+    friend void refreshAnnotation(Control&);
+    friend void clearAnnotation(Control&);
     LRESULT handleNative(UINT msg, WPARAM wp, LPARAM lp);
     // The native control's own procedure, in the character set its window has.
     LRESULT callNative(UINT msg, WPARAM wp, LPARAM lp);
@@ -205,6 +207,11 @@ private:
     bool selected_ = false;  // option buttons keep their own state
     std::string accName_;
     IUnknown* accessible_ = nullptr;  // made at the first question, released with the control
+    // Native controls: whether the system's object carries the layer's name
+    // (given at the first question), and the name it was given.
+    enum class Annotation { NotAsked, Given, Refused };
+    Annotation annotation_ = Annotation::NotAsked;
+    std::string annotatedName_;
     WNDPROC nativeProc_ = nullptr;
 };
 

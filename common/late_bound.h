@@ -8,8 +8,9 @@
 
 namespace util {
 
-// A DLL of the system's own folder, loaded there by its whole path (never one
-// planted beside the program or in the current folder), and kept loaded.
+// A DLL of the system's own folder, loaded from there with its dependencies
+// (never one planted beside the program or in the current folder), and kept
+// loaded; null when the system folder has none of that name.
 HMODULE systemModule(const char* dll);
 
 // The entry point of a system DLL as a pointer of the given type, or null

@@ -3,6 +3,7 @@
 #include "appearance.h"
 #include "effects.h"
 #include "handles.h"
+#include "late_bound.h"
 #include "resource.h"
 #include "settings.h"
 
@@ -14,26 +15,14 @@
 
 namespace picker {
 
-// A plain load looks in the program's folder first.
-HMODULE loadSystemLibrary(const char* name) {
-    // Windows 8 and later, and 7 with its loader update; elsewhere the flag is
-    // refused and the full path in the system folder does the same.
-    if (HMODULE module = LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) return module;
-    char folder[MAX_PATH] = {};
-    const UINT n = GetSystemDirectoryA(folder, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return nullptr;
-    const std::string path = std::string(folder, n) + "\\" + name;
-    return LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-}
-
 namespace {
 
 // The rich-edit control lives in a library of its own; version 2 and later
 // give links, the first version at least shows the text.
 const char* viewerClass() {
     static const char* cls = [] {
-        if (loadSystemLibrary("riched20.dll")) return RICHEDIT_CLASSA;
-        if (loadSystemLibrary("riched32.dll")) return "RICHEDIT";
+        if (util::systemModule("riched20.dll")) return RICHEDIT_CLASSA;
+        if (util::systemModule("riched32.dll")) return "RICHEDIT";
         return static_cast<const char*>(nullptr);
     }();
     return cls;

@@ -66,11 +66,6 @@ void showHelp(HWND owner, const std::wstring& file);
 FrmHelp* openHelpWindow();
 void closeHelpWindow();
 
-// A library of Windows loaded from the system folder only, never from the
-// program's folder, where a portable copy in Downloads could find one planted
-// under the same name; null when the system folder has none.
-HMODULE loadSystemLibrary(const char* name);
-
 // ravlin.hlp beside the program.
 std::wstring helpFilePath();
 

@@ -2,7 +2,9 @@
 # What each built program tells Windows before any of its code runs: linked
 # terminal-server aware, a manifest that names every system it is made for
 # (Vista, 7, 8, 8.1, 10 and 11), so none of them applies an older system's
-# compatibility behaviour, and only the DLLs its start needs: the others
+# compatibility behaviour, per-monitor DPI awareness for every system that has
+# it (Windows 8.1 and 10 before 1607 read only dpiAware, and "true" alone
+# would make them system aware), and only the DLLs its start needs: the others
 # (shell, colour dialog, sounds, screen readers' objects, tooltips, version
 # lookup) are bound at their first use and would otherwise cost every start.
 # Usage: program_headers.sh <objdump> <program.exe>...
@@ -29,6 +31,14 @@ for exe in "$@"; do
   # The manifest is stored as it is written, in UTF-8, in the resources.
   manifest=$(tr -d '\0' <"$exe" | tr '\r\n' '  ' | grep -a -o '<assembly .*</assembly>' | head -n 1)
   [ -n "$manifest" ] || { echo "FAIL: $name carries no manifest" >&2; rc=1; continue; }
+  if ! grep -q '<dpiAware [^>]*>true/pm</dpiAware>' <<<"$manifest"; then
+    echo "FAIL: $name's manifest does not ask older systems for per-monitor awareness (true/pm)" >&2
+    rc=1
+  fi
+  if ! grep -q '<dpiAwareness [^>]*>PerMonitorV2, PerMonitor</dpiAwareness>' <<<"$manifest"; then
+    echo "FAIL: $name's manifest does not ask for per-monitor awareness, version 2 first" >&2
+    rc=1
+  fi
   for id in "${ids[@]}"; do
     if ! grep -q "<supportedOS Id=\"{$id}\"/>" <<<"$manifest"; then
       echo "FAIL: $name's manifest does not name the system $id" >&2

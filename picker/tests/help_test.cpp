@@ -362,28 +362,6 @@ TEST(HelpOnly, ShowsTheHelpAloneAndEndsTheProgramWithIt) {
     EXPECT_FALSE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
-// The rich-edit library comes from the system folder only: one of the same
-// name beside the program, as a download could plant it, is never loaded.
-TEST(HelpLibrary, ComesFromTheSystemFolderOnly) {
-    constexpr const char* kPlanted = "ravlin-planted-test.dll";
-    const fs::path planted = fs::path(programFolder()) / kPlanted;
-    fs::copy_file(fs::path(util::modulePathW()), planted, fs::copy_options::overwrite_existing);
-    // As data only: nothing of it runs, but the search is the ordinary one.
-    HMODULE plain = LoadLibraryExA(kPlanted, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    EXPECT_NE(plain, nullptr) << "an ordinary load finds it beside the program";
-    if (plain) FreeLibrary(plain);
-    EXPECT_EQ(picker::loadSystemLibrary(kPlanted), nullptr);
-    fs::remove(planted);
-
-    HMODULE rich = picker::loadSystemLibrary("riched20.dll");
-    ASSERT_NE(rich, nullptr);
-    wchar_t path[MAX_PATH] = {}, system[MAX_PATH] = {};
-    GetModuleFileNameW(rich, path, MAX_PATH);
-    GetSystemDirectoryW(system, MAX_PATH);
-    const std::wstring folder = fs::path(path).parent_path().wstring();
-    EXPECT_EQ(lstrcmpiW(folder.c_str(), system), 0) << narrow(path);
-}
-
 TEST_F(Help, ContentsLinksAreReachedWithTabAndFollowedWithEnter) {
     pressKey(VK_F1, form->control(FrmMain::Text1).hwnd());
     FrmHelp* help = picker::openHelpWindow();

@@ -9,7 +9,10 @@
 
 #include <oleacc.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace ui;
 using testing_support::readAccessible;
@@ -202,6 +205,158 @@ TEST_F(Accessible, AnObjectHeldPastItsWindowSaysSoInsteadOfCrashing) {
     EXPECT_TRUE(FAILED(acc->get_accName(self, &name)));
     EXPECT_EQ(name, nullptr);
     acc->Release();
+}
+
+namespace {
+
+// The annotation service as a recorder: what each window was given.
+struct AnnotationRecorder {
+    explicit AnnotationRecorder(HRESULT nameAnswer = S_OK, HRESULT roleAnswer = S_OK) {
+        auto& t = screen_reader::current();
+        t.annotateName = [this, nameAnswer](HWND w, const std::wstring& name) {
+            names.emplace_back(w, name);
+            return nameAnswer;
+        };
+        t.annotateRole = [this, roleAnswer](HWND w, long role) {
+            roles.emplace_back(w, role);
+            return roleAnswer;
+        };
+        t.clearAnnotations = [this](HWND w) {
+            cleared.push_back(w);
+            return S_OK;
+        };
+    }
+    std::vector<std::wstring> namesOf(HWND w) const {
+        std::vector<std::wstring> out;
+        for (const auto& [wnd, name] : names)
+            if (wnd == w) out.push_back(name);
+        return out;
+    }
+
+    screen_reader::Override seam;
+    std::vector<std::pair<HWND, std::wstring>> names;
+    std::vector<std::pair<HWND, long>> roles;
+    std::vector<HWND> cleared;
+};
+
+LRESULT askForObject(HWND w, LONG id = OBJID_CLIENT) {
+    return SendMessageA(w, WM_GETOBJECT, 0, static_cast<LPARAM>(static_cast<DWORD>(id)));
+}
+
+constexpr LONG kUiAutomationRoot = -25;  // UiaRootObjectId, UI Automation's first question
+
+// The native controls of the form, with the names the layer gives them.
+const struct {
+    int id;
+    const wchar_t* name;
+    long role;  // annotated role, 0 for none
+} kNativeRows[] = {
+    {kText, L"Tooltip in Tray:", 0},
+    {kCheck, L"Flash", 0},
+    {kToggle, L"Expand", ROLE_SYSTEM_CHECKBUTTON},  // a check box drawn as a push button
+    {kOptA, L"= &H Style", 0},
+    {kOptB, L"Question", 0},
+    {kPush, L"System Info...", 0},
+    {kSmallOpt, L"Option1", 0},
+};
+
+}  // namespace
+
+// Native controls keep the system's object (UI Automation's text pattern of a
+// text box lives there), given the layer's name by annotation once, at the
+// first question of any client; the layer's own controls keep their objects.
+TEST_F(Accessible, NativeControlsKeepTheSystemsObjectAnnotatedWithTheLayersName) {
+    AnnotationRecorder annotations;
+    EXPECT_EQ(askForObject(wnd(kPush), kUiAutomationRoot), 0);
+    EXPECT_EQ(annotations.namesOf(wnd(kPush)), std::vector<std::wstring>{L"System Info..."});
+    for (const auto& row : kNativeRows) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(askForObject(wnd(row.id)), 0) << "the system's object answers";
+        EXPECT_EQ(askForObject(wnd(row.id)), 0);
+        EXPECT_EQ(annotations.namesOf(wnd(row.id)), std::vector<std::wstring>{row.name}) << "given once";
+        std::vector<std::pair<HWND, long>> roles;
+        for (const auto& r : annotations.roles)
+            if (r.first == wnd(row.id)) roles.push_back(r);
+        EXPECT_EQ(roles.size(), row.role ? 1u : 0u);
+        if (row.role && !roles.empty()) {
+            EXPECT_EQ(testing_support::roleName(roles[0].second), testing_support::roleName(row.role));
+        }
+    }
+    for (int id : {kLabel, kLink, kPicture, kClickImage, kHeaded}) {
+        SCOPED_TRACE(id);
+        const auto read = readAccessible(wnd(id));
+        EXPECT_TRUE(read.found);
+        EXPECT_EQ(read.name, form.control(id).accessibleName()) << "the layer's own object";
+        EXPECT_TRUE(annotations.namesOf(wnd(id)).empty());
+    }
+    EXPECT_TRUE(annotations.cleared.empty());
+}
+
+TEST_F(Accessible, AnAnnotatedNameFollowsTheControlAndGoesWithItsWindow) {
+    AnnotationRecorder annotations;
+    for (const auto& row : kNativeRows) askForObject(wnd(row.id));
+    annotations.names.clear();
+    form.control(kToggle).setAccessibleName("Compact");
+    form.control(kToggle).setAccessibleName("Compact");
+    form.control(kPush).setText("&Other");
+    form.control(kFieldLabel).setText("New label:");  // names the text box after it
+    form.control(kText).setText("typed again");       // a text box's own text is no name
+    form.control(kCheck).setText("&Flash");           // the same name
+    const std::vector<std::pair<HWND, std::wstring>> expected = {
+        {wnd(kToggle), L"Compact"}, {wnd(kPush), L"Other"}, {wnd(kText), L"New label:"}};
+    EXPECT_EQ(annotations.names, expected);
+
+    std::vector<HWND> natives;
+    for (const auto& row : kNativeRows) natives.push_back(wnd(row.id));
+    DestroyWindow(form.hwnd());
+    std::sort(natives.begin(), natives.end());
+    std::sort(annotations.cleared.begin(), annotations.cleared.end());
+    EXPECT_EQ(annotations.cleared, natives) << "each annotated window's annotation is cleared once";
+}
+
+// Where the annotation service refuses (Wine's does), or takes the name but
+// not the role, a native control is read through the layer's own object.
+TEST_F(Accessible, WhereTheAnnotationIsRefusedTheLayersOwnObjectNamesNativeControls) {
+    const struct {
+        const char* what;
+        HRESULT nameAnswer, roleAnswer;
+        int id;
+        long role;
+        const char* name;
+    } rows[] = {
+        {"name refused", E_NOTIMPL, S_OK, kOptB, ROLE_SYSTEM_RADIOBUTTON, "Question"},
+        {"name refused", E_FAIL, S_OK, kText, ROLE_SYSTEM_TEXT, "Tooltip in Tray:"},
+        {"role refused", S_OK, E_INVALIDARG, kToggle, ROLE_SYSTEM_CHECKBUTTON, "Expand"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        AnnotationRecorder annotations(row.nameAnswer, row.roleAnswer);
+        const auto read = readAccessible(wnd(row.id));
+        ASSERT_TRUE(read.found);
+        EXPECT_EQ(testing_support::roleName(read.role), testing_support::roleName(row.role));
+        EXPECT_EQ(read.name, row.name);
+        const auto again = readAccessible(wnd(row.id));
+        EXPECT_EQ(again.name, row.name);
+        EXPECT_EQ(annotations.namesOf(wnd(row.id)).size(), 1u) << "asked once, then the layer answers";
+        const bool halfGiven = SUCCEEDED(row.nameAnswer);
+        EXPECT_EQ(annotations.cleared, halfGiven ? std::vector<HWND>{wnd(row.id)} : std::vector<HWND>{})
+            << "a name given without its role is taken back";
+        form.control(row.id).setAccessibleName("Renamed");
+        EXPECT_EQ(annotations.namesOf(wnd(row.id)).size(), 1u) << "no annotation to follow";
+        EXPECT_EQ(readAccessible(wnd(row.id)).name, "Renamed");
+    }
+}
+
+// An object that cannot be handed out is answered with 0, so that the client
+// gets the system's object rather than being told there is none.
+TEST_F(Accessible, AnObjectThatCannotBeHandedOutLeavesTheSystemsObject) {
+    AnnotationRecorder annotations(E_NOTIMPL);
+    screen_reader::current().resultFromObject = [](REFIID, WPARAM, IUnknown*) -> LRESULT { return E_OUTOFMEMORY; };
+    for (int id : {kLabel, kLink, kPicture, kText, kPush}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(askForObject(wnd(id)), 0);
+        EXPECT_TRUE(readAccessible(wnd(id)).found) << "the system's object";
+    }
 }
 
 TEST(AccessKeyMarks, AreNotRead) {
