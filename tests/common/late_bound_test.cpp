@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -18,7 +19,9 @@ std::string narrow(const std::wstring& s) { return std::string(s.begin(), s.end(
 TEST(SystemModule, ComesFromTheSystemFolderOnly) {
     constexpr const char* kPlanted = "utilities-planted-test.dll";
     const fs::path planted = fs::path(util::modulePathW()).parent_path() / kPlanted;
-    fs::copy_file(fs::path(util::modulePathW()), planted, fs::copy_options::overwrite_existing);
+    std::error_code leftOver;
+    fs::remove(planted, leftOver);  // by a run that failed with it loaded
+    fs::copy_file(fs::path(util::modulePathW()), planted);
     // As data only: nothing of it runs, but the search is the ordinary one.
     HMODULE plain = LoadLibraryExA(kPlanted, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     EXPECT_NE(plain, nullptr) << "an ordinary load finds it beside the program";
