@@ -28,6 +28,12 @@ Table real() {
     t.messageBox = &::MessageBoxA;
     t.trackPopupMenuEx = &::TrackPopupMenuEx;
     t.setForegroundWindow = &::SetForegroundWindow;
+    t.allowMessage = [](HWND w, UINT message) -> BOOL {
+        using FilterFn = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+        static const auto call = util::lateBound<FilterFn>("user32.dll", "ChangeWindowMessageFilterEx");
+        constexpr DWORD kAllow = 1;  // MSGFLT_ALLOW
+        return call ? call(w, message, kAllow, nullptr) : FALSE;
+    };
     t.createProcess = &::CreateProcessA;
     t.exitProcess = &::ExitProcess;
     t.playSound = [](LPCSTR sound, UINT flags) -> BOOL {

@@ -19,6 +19,11 @@ struct Table {
     std::function<BOOL(HMENU, UINT, int, int, HWND, LPTPMPARAMS)> trackPopupMenuEx;
     // Takes the keyboard from whichever program has it.
     std::function<BOOL(HWND)> setForegroundWindow;
+    // Lets the message through to the window from programs of a lower
+    // integrity level (ChangeWindowMessageFilterEx, MSGFLT_ALLOW), which the
+    // system otherwise filters out of an elevated program's queue; FALSE
+    // where the system has no such filter (before Windows 7).
+    std::function<BOOL(HWND, UINT)> allowMessage;
     std::function<BOOL(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID, LPCSTR,
                        LPSTARTUPINFOA, LPPROCESS_INFORMATION)>
         createProcess;

@@ -102,8 +102,13 @@ void Form1::Form_Load() {
         clickTimer_->setEnabled(false);
         iconAction(clicks_.waitOver());
     };
-    // The shell tells every top-level window when its taskbar starts anew.
+    retryTimer_ = &addTimer(kRetryTimer, kRetryInterval, false);
+    retryTimer_->onTick = [this] { retryAdd(); };
+    // The shell tells every top-level window when its taskbar starts anew;
+    // run elevated, the program would never hear it from the shell's lower
+    // integrity level without leave.
     taskbarCreated_ = RegisterWindowMessageA("TaskbarCreated");
+    if (taskbarCreated_) effects::current().allowMessage(hwnd(), taskbarCreated_);
 
     for (int i = 0; i < 4; ++i) {
         control(Option1_0 + i).onClick = [this, i] { Option1_Click(i); };
@@ -116,13 +121,9 @@ void Form1::Form_Load() {
 
     shownIcon_ = iconOf(0);
     shownTip_ = control(txtTip).text();
-    // Without the icon a hidden window could never be reached again: it
-    // shows instead, and the icon follows when the notification area
-    // announces itself (TaskbarCreated).
-    if (addIcon())
-        hide();
-    else
-        show();
+    iconRemoved_ = false;
+    addIconOrShow();
+    if (iconAdded_) hide();
 }
 
 HICON Form1::iconOf(int index) const { return control(Image1_0 + index).icon(); }
@@ -136,9 +137,27 @@ bool Form1::addIcon() {
     return iconAdded_;
 }
 
+void Form1::addIconOrShow() {
+    retryTimer_->setEnabled(false);
+    if (addIcon()) return;
+    // Without the icon a hidden window could never be reached again: it
+    // shows instead, and the icon follows when the shell takes it, on a try
+    // again or when the notification area announces itself (TaskbarCreated).
+    show();
+    retriesLeft_ = kRetries;
+    retryTimer_->setEnabled(true);
+}
+
+void Form1::retryAdd() {
+    // Taken meanwhile (a new taskbar), taken now, or tried often enough.
+    if (iconAdded_ || addIcon() || --retriesLeft_ <= 0) retryTimer_->setEnabled(false);
+}
+
 void Form1::removeIcon() {
-    if (!iconAdded_) return;
+    if (iconRemoved_) return;
+    iconRemoved_ = true;
     iconAdded_ = false;
+    if (retryTimer_) retryTimer_->setEnabled(false);
     notify(NIM_DELETE, deleteRecord(iconOwner()));
 }
 
@@ -231,7 +250,7 @@ void Form1::dpiChanged() {
 
 LRESULT Form1::handle(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == taskbarCreated_ && taskbarCreated_ != 0) {
-        addIcon();
+        if (!iconRemoved_) addIconOrShow();
         return 0;
     }
     if (msg == WM_DESTROY) removeIcon();

@@ -33,6 +33,10 @@ public:
     static constexpr UINT kFlashTimer = 1;
     // Runs out when a left click on the icon has had no double-click.
     static constexpr UINT kClickTimer = 2;
+    // Tries again to add an icon the shell did not take, a few times.
+    static constexpr UINT kRetryTimer = 3;
+    static constexpr UINT kRetryInterval = 2000;
+    static constexpr int kRetries = 5;
     static constexpr const char* kCaption = "Dwelk Tray";
 
     Form1();
@@ -40,7 +44,8 @@ public:
 
     // Creates the window and adds the icon; the window stays hidden unless
     // the shell refused the icon (no notification area yet, as right after
-    // logon), for then the window is the only way in.
+    // logon, or one too busy to answer in time), for then the window is the
+    // only way in, and the add is tried again a few times.
     void Form_Load();
 
     void Option1_Click(int Index);
@@ -67,6 +72,7 @@ public:
     int CurrentIcon() const { return currentIcon_; }
     bool ChosenIconShown() const { return chosenIconShown_; }
     ui::Timer& Timer1() { return *timer1_; }
+    ui::Timer& retryTimer() { return *retryTimer_; }
     HICON iconOf(int index) const;  // the picture of Image1(index)
     HICON grayIcon() const;         // the picture of Image2
 
@@ -82,7 +88,13 @@ private:
     void setIcon(HICON icon);
     // True when the shell took the icon.
     bool addIcon();
-    // The icon goes with the window, however the window goes: exactly once.
+    // Adds the icon; where the shell does not take it, the window shows and
+    // the add is tried again.
+    void addIconOrShow();
+    void retryAdd();
+    // The icon goes with the window, however the window goes: exactly once,
+    // even where the add seemed to fail (one that timed out may have put it
+    // there after all).
     void removeIcon();
     void iconAction(IconAction action);
 
@@ -90,6 +102,9 @@ private:
     bool chosenIconShown_ = false;
     ui::Timer* timer1_ = nullptr;
     ui::Timer* clickTimer_ = nullptr;
+    ui::Timer* retryTimer_ = nullptr;
+    int retriesLeft_ = 0;
+    bool iconRemoved_ = false;
     IconClicks clicks_;
     bool iconAdded_ = false;
     // What the shell was last told, to tell a re-created taskbar again.

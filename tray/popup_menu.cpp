@@ -62,6 +62,15 @@ Form2& PopupMenu::menuWindow() {
 
 void PopupMenu::MyPopupmenu() { popupMenuAt(FindWindowA("Shell_TrayWnd", nullptr)); }
 
+bool taskbarRect(HWND taskbar, RECT& r) {
+    r = RECT{};
+    // A taskbar window that is hidden, has no size or lies on no monitor
+    // (Wine's without a tray host, one moved off every screen) gives no
+    // corner anyone could see.
+    return taskbar && IsWindowVisible(taskbar) && GetWindowRect(taskbar, &r) && !IsRectEmpty(&r) &&
+           MonitorFromRect(&r, MONITOR_DEFAULTTONULL) != nullptr;
+}
+
 void PopupMenu::popupMenuAt(HWND taskbar) {
     Form2& owner = menuWindow();
     HMENU popup = GetSubMenu(GetMenu(owner.hwnd()), 0);
@@ -69,15 +78,16 @@ void PopupMenu::popupMenuAt(HWND taskbar) {
     POINT at{};
     TPMPARAMS beside{};
     beside.cbSize = sizeof beside;
-    if (taskbar) {
-        RECT r{};
-        GetWindowRect(taskbar, &r);
+    RECT r{};
+    const bool anchored = taskbarRect(taskbar, r);
+    if (anchored) {
         // The menu never covers the taskbar: above a bottom one, beside a side one.
         beside.rcExclude = r;
         at = {r.right, r.bottom};
     } else {
-        // No taskbar window to anchor to (another shell, or none yet): where
-        // the user is, like any context menu, rather than a corner of nothing.
+        // No taskbar to anchor to (another shell, none yet, or none in
+        // sight): where the user is, like any context menu, rather than a
+        // corner of nothing.
         GetCursorPos(&at);
         flags |= TPM_BOTTOMALIGN;
     }
@@ -86,17 +96,21 @@ void PopupMenu::popupMenuAt(HWND taskbar) {
     // message after it lets the menu close properly when the user clicks away.
     effects::current().setForegroundWindow(owner.hwnd());
     // The command, if any, is posted to the owner and runs after the menu has
-    // closed. The program's end, should it come meanwhile, closes the menu; a
-    // menu closed from the keyboard hands the keyboard back to its icon, as
-    // notification icons do.
+    // closed. The program's end, should it come meanwhile, closes the menu.
     bool closedByKey = false;
     {
         ui::MenuLoopWatch watch;
-        effects::current().trackPopupMenuEx(popup, flags, at.x, at.y, owner.hwnd(), taskbar ? &beside : nullptr);
+        effects::current().trackPopupMenuEx(popup, flags, at.x, at.y, owner.hwnd(), anchored ? &beside : nullptr);
         closedByKey = watch.lastWasKey();
     }
+    MSG command{};
+    const bool chosen = PeekMessageA(&command, owner.hwnd(), WM_COMMAND, WM_COMMAND, PM_NOREMOVE) != FALSE;
     PostMessageA(owner.hwnd(), WM_NULL, 0, 0);
-    if (closedByKey) host_.keyboardBackToIcon();
+    // A menu dismissed from the keyboard (Esc) hands the keyboard back to its
+    // icon, as notification icons do; a chosen command takes it where the
+    // command goes (the window, a message box), and a click elsewhere has
+    // put it where the user clicked.
+    if (closedByKey && !chosen) host_.keyboardBackToIcon();
 }
 
 }  // namespace tray

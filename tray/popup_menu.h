@@ -48,14 +48,17 @@ private:
     MenuHost& host_;
 };
 
+// The taskbar's rectangle, where there is one in sight to anchor a menu to.
+bool taskbarRect(HWND taskbar, RECT& r);
+
 class PopupMenu {
 public:
     explicit PopupMenu(MenuHost& host) : host_(host) {}
 
     // Opens the menu at the bottom right corner of the taskbar.
     void MyPopupmenu();
-    // The same once the taskbar is known; without one (null) the menu opens
-    // at the pointer.
+    // The same once the taskbar is known; without one in sight (null,
+    // hidden, empty, on no monitor) the menu opens at the pointer.
     void popupMenuAt(HWND taskbar);
 
     // The menu's window, once the menu has been opened.

@@ -496,23 +496,35 @@ TEST_F(MainWindow, EveryWayOfEndingDeletesTheIconAndEndsTheProgram) {
         {"unload from code", [](Form1& f) { f.unload(); }, true},
         {"session end", [](Form1& f) { SendMessageA(f.hwnd(), WM_ENDSESSION, TRUE, 0); }, false},
     };
-    for (const auto& way : ways) {
-        SCOPED_TRACE(way.way);
-        start();
-        form->Option1_Click(1);
-        notifyFromShell(WM_LBUTTONDBLCLK);
-        ASSERT_TRUE(form->visible());
-        HWND owner = picture();
-        calls.clear();
-        exits.clear();
-        way.act(*form);
-        settle();
-        ASSERT_EQ(calls.size(), 1u);
-        expectCall(calls[0], NIM_DELETE, owner, {.flags = 0});
-        EXPECT_EQ(exits, std::vector<UINT>{0});
-        EXPECT_EQ(form->created(), !way.destroysWindow);
-        form.reset();
-    }
+    // An add the shell seemed to refuse may have timed out and put the icon
+    // there all the same: it is deleted too.
+    bool refuse = false;
+    refuseAddsWhile(refuse);
+    for (const bool refused : {false, true})
+        for (const auto& way : ways) {
+            SCOPED_TRACE(testing::Message() << way.way << (refused ? ", add refused" : ""));
+            refuse = refused;
+            start();
+            form->Option1_Click(1);
+            notifyFromShell(WM_LBUTTONDBLCLK);
+            ASSERT_TRUE(form->visible());
+            ASSERT_EQ(form->iconAdded(), !refused);
+            HWND owner = picture();
+            calls.clear();
+            exits.clear();
+            way.act(*form);
+            settle();
+            ASSERT_EQ(calls.size(), 1u);
+            expectCall(calls[0], NIM_DELETE, owner, {.flags = 0});
+            EXPECT_EQ(exits, std::vector<UINT>{0});
+            EXPECT_EQ(form->created(), !way.destroysWindow);
+            if (form->created()) {  // the session's end leaves the window to the system
+                EXPECT_FALSE(form->retryTimer().enabled());
+                SendMessageA(form->hwnd(), RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+                EXPECT_EQ(calls.size(), 1u) << "an ended program adds nothing again";
+            }
+            form.reset();
+        }
 }
 
 TEST_F(MainWindow, EndingWithoutAnUnloadStillDeletesTheIconOnce) {
@@ -530,17 +542,21 @@ TEST_F(MainWindow, EndingWithoutAnUnloadStillDeletesTheIconOnce) {
              ui::run();
          }},
     };
-    for (const auto& way : ways) {
-        SCOPED_TRACE(way.way);
-        start();
-        HWND owner = picture();
-        calls.clear();
-        way.act(*form);
-        settle();
-        form.reset();
-        ASSERT_EQ(calls.size(), 1u);
-        expectCall(calls[0], NIM_DELETE, owner, {.flags = 0});
-    }
+    bool refuse = false;
+    refuseAddsWhile(refuse);
+    for (const bool refused : {false, true})
+        for (const auto& way : ways) {
+            SCOPED_TRACE(testing::Message() << way.way << (refused ? ", add refused" : ""));
+            refuse = refused;
+            start();
+            HWND owner = picture();
+            calls.clear();
+            way.act(*form);
+            settle();
+            form.reset();
+            ASSERT_EQ(calls.size(), 1u);
+            expectCall(calls[0], NIM_DELETE, owner, {.flags = 0});
+        }
 }
 
 TEST_F(MainWindow, ASessionThatGoesOnEndsNothing) {
@@ -556,8 +572,10 @@ TEST_F(MainWindow, ANewTaskbarGetsTheIconAgainAsItWasLastShown) {
     start();
     const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
     ASSERT_NE(taskbarCreated, 0u);
-    // Top-level, so that the shell's announcement to all windows reaches it.
+    // Top-level, so that the shell's announcement to all windows reaches it,
+    // and let through from the shell's lower integrity level when elevated.
     EXPECT_EQ(GetAncestor(form->hwnd(), GA_PARENT), GetDesktopWindow());
+    EXPECT_EQ(allowed, (std::vector<std::pair<HWND, UINT>>{{form->hwnd(), taskbarCreated}}));
 
     form->Option1_Click(3);
     ctl(Form1::txtTip).setText("sent");
@@ -583,14 +601,12 @@ TEST_F(MainWindow, ANewTaskbarGetsTheIconAgainAsItWasLastShown) {
 }
 
 // Right after logon there may be no notification area yet, or the shell may
-// refuse the icon: the window then stays in sight, Close leaves it there, and
-// the icon follows when the notification area announces itself.
-TEST_F(MainWindow, AnIconTheShellRefusesLeavesTheWindowShownUntilTheTaskbarTakesIt) {
+// be too busy to take the icon in time: the window then stays in sight, Close
+// leaves it there, and the add is tried again a few times (five, two seconds
+// apart) and whenever the notification area announces itself.
+TEST_F(MainWindow, AnIconTheShellRefusesLeavesTheWindowShownAndIsTriedAgain) {
     bool refuse = true;
-    effects::current().notifyIcon = [this, &refuse](DWORD m, NOTIFYICONDATAA* d) {
-        calls.push_back(tray_test::capture(m, d));
-        return m == NIM_ADD && refuse ? FALSE : TRUE;
-    };
+    refuseAddsWhile(refuse);
     start();
     ASSERT_EQ(calls.size(), 1u);
     expectCall(calls[0], NIM_ADD, picture(), {.flags = 7, .callback = 513, .icon = form->iconOf(0), .tip = &kStartTip});
@@ -600,16 +616,67 @@ TEST_F(MainWindow, AnIconTheShellRefusesLeavesTheWindowShownUntilTheTaskbarTakes
     click(ctl(Form1::cmdClose).hwnd());
     EXPECT_TRUE(form->visible()) << "hidden, it could never come back";
 
+    // The timer tries by itself.
+    form->Timer1().setEnabled(false);
+    ASSERT_TRUE(form->retryTimer().enabled());
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return calls.size() >= 2; }, 10000));
+    expectCall(calls[1], NIM_ADD, picture(), {.flags = 7, .callback = 513, .icon = form->iconOf(0), .tip = &kStartTip});
+
+    // Five tries in all, then the taskbar's announcement is left to bring it.
+    form->retryTimer().setEnabled(false);
+    calls.clear();
+    form->retryTimer().setEnabled(true);
+    for (int i = 0; i < 6 && form->retryTimer().enabled(); ++i) form->retryTimer().tick();
+    EXPECT_FALSE(form->retryTimer().enabled());
+    EXPECT_EQ(calls.size(), 4u) << "the four tries left after the timer's own";
+    EXPECT_TRUE(form->visible());
+
     refuse = false;
     calls.clear();
     SendMessageA(form->hwnd(), RegisterWindowMessageA("TaskbarCreated"), 0, 0);
     ASSERT_EQ(calls.size(), 1u);
     expectCall(calls[0], NIM_ADD, picture(), {.flags = 7, .callback = 513, .icon = form->iconOf(0), .tip = &kStartTip});
     EXPECT_TRUE(form->iconAdded());
+    EXPECT_FALSE(form->retryTimer().enabled());
     EXPECT_TRUE(form->visible()) << "nothing the user is looking at vanishes";
     click(ctl(Form1::cmdClose).hwnd());
     EXPECT_FALSE(form->visible()) << "with the icon there, Close hides as ever";
     EXPECT_TRUE(exits.empty());
+}
+
+// The same whenever the add fails: a taskbar that starts anew but times out
+// while the window is hidden shows the window and tries again; an add taken
+// on a try again ends the tries and leaves the window to the user.
+TEST_F(MainWindow, ANewTaskbarThatRefusesTheIconShowsTheWindowUntilATryAgainTakesIt) {
+    bool refuse = false;
+    refuseAddsWhile(refuse);
+    start();
+    ASSERT_TRUE(form->iconAdded());
+    ASSERT_FALSE(form->visible());
+    ASSERT_FALSE(form->retryTimer().enabled());
+    form->Timer1().setEnabled(false);
+
+    refuse = true;
+    calls.clear();
+    SendMessageA(form->hwnd(), RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+    EXPECT_EQ(countOf(NIM_ADD), 1u);
+    EXPECT_FALSE(form->iconAdded());
+    EXPECT_TRUE(form->visible()) << "neither window nor icon would leave the program out of reach";
+    EXPECT_TRUE(form->retryTimer().enabled());
+
+    form->retryTimer().tick();  // still refused
+    EXPECT_TRUE(form->retryTimer().enabled());
+    refuse = false;
+    form->retryTimer().tick();
+    EXPECT_EQ(countOf(NIM_ADD), 3u);
+    EXPECT_TRUE(form->iconAdded());
+    EXPECT_FALSE(form->retryTimer().enabled());
+    form->retryTimer().tick();
+    EXPECT_EQ(countOf(NIM_ADD), 3u) << "an icon in place is not added again";
+    EXPECT_TRUE(form->visible());
+    click(ctl(Form1::cmdClose).hwnd());
+    EXPECT_FALSE(form->visible());
+    EXPECT_EQ(countOf(NIM_DELETE), 0u);
 }
 
 // On a monitor of another DPI the window is laid out again from its table,

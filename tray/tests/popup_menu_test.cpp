@@ -19,22 +19,25 @@ using tray_test::TrayTest;
 
 namespace {
 
-// A taskbar of the test's own, for a desktop that has none.
+// A taskbar of the test's own, for a desktop that has none, hidden unless
+// asked to show.
 class OwnTaskbar {
 public:
-    OwnTaskbar() {
+    explicit OwnTaskbar(RECT r = {10, 700, 610, 730}, bool visible = false) {
         WNDCLASSA wc{};
         wc.lpfnWndProc = DefWindowProcA;
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "Shell_TrayWnd";
         RegisterClassA(&wc);
-        wnd_ = CreateWindowExA(WS_EX_TOOLWINDOW, "Shell_TrayWnd", "", WS_POPUP, 10, 700, 600, 30, nullptr, nullptr,
-                               wc.hInstance, nullptr);
+        wnd_ = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "Shell_TrayWnd", "",
+                               WS_POPUP | (visible ? WS_VISIBLE : 0), r.left, r.top, r.right - r.left,
+                               r.bottom - r.top, nullptr, nullptr, wc.hInstance, nullptr);
     }
     ~OwnTaskbar() {
         DestroyWindow(wnd_);
         UnregisterClassA("Shell_TrayWnd", GetModuleHandleA(nullptr));
     }
+    HWND hwnd() const { return wnd_; }
 
 private:
     HWND wnd_ = nullptr;
@@ -126,34 +129,68 @@ TEST_F(PopupMenu, TheMenuBarComesFromTheResourcesWithItsItemsInOrder) {
     }
 }
 
-TEST_F(PopupMenu, OpensAtTheBottomRightCornerOfTheTaskbarAndNeverCoversIt) {
+// A taskbar in sight anchors the menu at its bottom right corner, the menu
+// never covering it; one hidden, of no size or on no monitor (Wine's without
+// a tray host, one moved off every screen) anchors nothing: the menu opens at
+// the pointer, above and left of it, as where there is no taskbar at all.
+TEST_F(PopupMenu, OpensAtTheCornerOfATaskbarInSightElseAtThePointer) {
     start();
-    std::unique_ptr<OwnTaskbar> own;
-    if (!FindWindowA("Shell_TrayWnd", nullptr)) own = std::make_unique<OwnTaskbar>();
-    HWND taskbar = FindWindowA("Shell_TrayWnd", nullptr);
-    ASSERT_NE(taskbar, nullptr);
-    RecordProperty("taskbar", own ? "the test's own" : "the shell's");
-    RECT r{};
-    GetWindowRect(taskbar, &r);
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    const RECT bottom{0, cy - 40, cx, cy}, left{0, 0, 60, cy};
+    const struct {
+        const char* what;
+        RECT r;
+        bool visible, anchored;
+    } rows[] = {
+        {"along the bottom", bottom, true, true},
+        {"along the left", left, true, true},
+        {"hidden", bottom, false, false},
+        {"of no size", {0, cy, cx, cy}, true, false},
+        {"on no monitor", {-20000, -20000, -19000, -19960}, true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        OwnTaskbar own(row.r, row.visible);
+        testing_support::moveCursor(300, 200);
+        popups.clear();
+        form->menu().popupMenuAt(own.hwnd());
+        ASSERT_EQ(popups.size(), 1u);
+        const auto& p = popups[0];
+        EXPECT_EQ(p.menu, popupOf(form2Window()));
+        EXPECT_EQ(p.owner, form2Window());
+        if (row.anchored) {
+            EXPECT_EQ(p.flags, 8u) << "right-aligned, nothing else";
+            EXPECT_EQ(p.x, row.r.right);
+            EXPECT_EQ(p.y, row.r.bottom);
+            ASSERT_TRUE(p.paramsGiven) << "the taskbar is the rectangle the menu must leave free";
+            EXPECT_EQ(p.params.cbSize, sizeof(TPMPARAMS));
+            EXPECT_TRUE(EqualRect(&p.params.rcExclude, &row.r));
+        } else {
+            EXPECT_EQ(p.flags, static_cast<UINT>(TPM_RIGHTALIGN | TPM_BOTTOMALIGN));
+            EXPECT_EQ(p.x, 300);
+            EXPECT_EQ(p.y, 200);
+            EXPECT_FALSE(p.paramsGiven) << "nothing to keep free";
+        }
+    }
+    EXPECT_FALSE(form->visible()) << "opening the menu shows no window";
+    EXPECT_EQ(calls.size(), 1u) << "only the start's call";
+}
+
+// Both releases open the menu, through the taskbar the shell has here.
+TEST_F(PopupMenu, BothReleasesOpenTheMenuWithoutShowingAWindow) {
+    start();
     for (LPARAM release : {LPARAM{WM_LBUTTONUP}, LPARAM{WM_RBUTTONUP}}) {
         SCOPED_TRACE(release);
         popups.clear();
         notifyFromShell(release);
         testing_support::pumpUntil([&] { return !popups.empty(); }, GetDoubleClickTime() + 1000);
         ASSERT_EQ(popups.size(), 1u);
-        const auto& p = popups[0];
-        EXPECT_EQ(p.menu, popupOf(form2Window()));
-        EXPECT_NE(p.menu, nullptr);
-        EXPECT_EQ(p.flags, 8u) << "right-aligned, nothing else";
-        EXPECT_EQ(p.x, r.right);
-        EXPECT_EQ(p.y, r.bottom);
-        EXPECT_EQ(p.owner, form2Window());
-        ASSERT_TRUE(p.paramsGiven) << "the taskbar is the rectangle the menu must leave free";
-        EXPECT_EQ(p.params.cbSize, sizeof(TPMPARAMS));
-        EXPECT_TRUE(EqualRect(&p.params.rcExclude, &r));
+        EXPECT_EQ(popups[0].menu, popupOf(form2Window()));
+        EXPECT_NE(popups[0].menu, nullptr);
+        EXPECT_EQ(popups[0].owner, form2Window());
     }
-    EXPECT_FALSE(form->visible()) << "opening the menu shows no window";
-    EXPECT_TRUE(calls.size() == 1u) << "only the start's call";
+    EXPECT_FALSE(form->visible());
+    EXPECT_EQ(calls.size(), 1u) << "only the start's call";
 }
 
 TEST_F(PopupMenu, TheMenuOwnerTakesTheForegroundBeforeTheMenuAndGetsAMessageAfter) {
@@ -198,36 +235,45 @@ TEST_F(PopupMenu, WithoutATaskbarTheMenuOpensAtThePointer) {
     EXPECT_TRUE(boxes.empty());
 }
 
-// A menu closed from the keyboard gives the keyboard back to its icon
-// (NIM_SETFOCUS), as notification icons do; one closed with the mouse does
-// not. What the menu's own loop saw last decides.
-TEST_F(PopupMenu, AMenuClosedFromTheKeyboardGivesTheKeyboardBackToTheIcon) {
+// A menu dismissed from the keyboard without a choice (Esc) gives the
+// keyboard back to its icon (NIM_SETFOCUS), as notification icons do. After
+// a chosen command the keyboard goes where the command takes it, and a menu
+// dismissed with a click elsewhere leaves it where the user clicked. What the
+// menu's own loop saw last, and whether it posted a command, decide.
+TEST_F(PopupMenu, OnlyAMenuDismissedFromTheKeyboardGivesTheKeyboardBackToTheIcon) {
     const struct {
         const char* label;
         std::vector<UINT> seen;  // messages in the menu's loop, keys by WM_KEYDOWN
+        bool chosen;             // the menu posted a command
         bool focusBack;
     } cases[] = {
-        {"Esc", {WM_KEYDOWN}, true},
-        {"arrows then Enter", {WM_KEYDOWN, WM_KEYDOWN, WM_KEYDOWN}, true},
-        {"Alt+F4 and the like", {WM_SYSKEYDOWN}, true},
-        {"a click", {WM_MOUSEMOVE, WM_LBUTTONDOWN}, false},
-        {"keys then a click", {WM_KEYDOWN, WM_LBUTTONDOWN}, false},
-        {"a click elsewhere on the frame", {WM_NCLBUTTONDOWN}, false},
-        {"a click then Esc", {WM_RBUTTONDOWN, WM_KEYDOWN}, true},
+        {"Esc", {WM_KEYDOWN}, false, true},
+        {"arrows then Enter", {WM_KEYDOWN, WM_KEYDOWN, WM_KEYDOWN}, true, false},
+        {"an access key", {WM_KEYDOWN}, true, false},
+        {"Alt+F4 and the like", {WM_SYSKEYDOWN}, false, true},
+        {"a click on an item", {WM_MOUSEMOVE, WM_LBUTTONDOWN}, true, false},
+        {"keys then a click elsewhere", {WM_KEYDOWN, WM_LBUTTONDOWN}, false, false},
+        {"a click elsewhere on the frame", {WM_NCLBUTTONDOWN}, false, false},
+        {"a click then Esc", {WM_RBUTTONDOWN, WM_KEYDOWN}, false, true},
     };
     start();
     std::vector<UINT> seen;
+    bool chosen = false;
     effects::current().trackPopupMenuEx = [&](HMENU, UINT, int, int, HWND owner, LPTPMPARAMS) {
         // The menu loop passes every message it takes through the message filter.
         for (const UINT message : seen) {
             MSG m{owner, message, message == WM_KEYDOWN ? WPARAM{VK_ESCAPE} : 0, 0, GetTickCount(), {}};
             CallMsgFilterA(&m, MSGF_MENU);
         }
+        // A chosen item's command is posted to the owner as the menu closes
+        // (one the menu has not, so that it runs nothing).
+        if (chosen) PostMessageA(owner, WM_COMMAND, 999, 0);
         return TRUE;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         seen = c.seen;
+        chosen = c.chosen;
         calls.clear();
         form->menu().popupMenuAt(nullptr);
         if (c.focusBack) {
@@ -236,7 +282,9 @@ TEST_F(PopupMenu, AMenuClosedFromTheKeyboardGivesTheKeyboardBackToTheIcon) {
         } else {
             EXPECT_TRUE(calls.empty());
         }
+        settle();  // the command, if any, runs
     }
+    chosen = false;
     // Outside a menu the filter sees nothing of it.
     seen.clear();
     calls.clear();

@@ -12,11 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <source_location>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tray_test {
@@ -125,6 +127,22 @@ protected:
             return IDOK;
         };
         t.exitProcess = [this](UINT code) { exits.push_back(code); };
+        t.allowMessage = [this](HWND w, UINT m) {
+            allowed.emplace_back(w, m);
+            return TRUE;
+        };
+    }
+
+    // The shell takes NIM_ADD only while `refuse` says no; every call is recorded.
+    void refuseAddsWhile(const bool& refuse) {
+        effects::current().notifyIcon = [this, &refuse](DWORD m, NOTIFYICONDATAA* d) {
+            calls.push_back(capture(m, d));
+            return m == NIM_ADD && refuse ? FALSE : TRUE;
+        };
+    }
+    size_t countOf(DWORD message) const {
+        return static_cast<size_t>(
+            std::count_if(calls.begin(), calls.end(), [message](const Call& c) { return c.message == message; }));
     }
 
     tray::Form1& start() {
@@ -155,6 +173,7 @@ protected:
     std::vector<Box> boxes;
     std::vector<HWND> foregrounds;  // windows asked to take the foreground
     std::vector<UINT> exits;
+    std::vector<std::pair<HWND, UINT>> allowed;  // messages let through from lower integrity levels
     std::unique_ptr<tray::Form1> form;
 };
 
