@@ -6,6 +6,7 @@
 #include "form.h"
 #include "handler_failures.h"
 #include "late_bound.h"
+#include "monitors.h"
 #include "window_classes.h"
 
 #include <commctrl.h>
@@ -482,6 +483,7 @@ void Control::updateTooltip() {
                                    instance(), nullptr);
         if (!tooltip_) return;
     }
+    fitTooltipToMonitor();
     tool.lpszText = whole.data();
     TTTOOLINFOA existing = tool;
     existing.lpszText = nullptr;
@@ -517,7 +519,22 @@ void Control::paintOwn(HDC dc) {
     }
 }
 
+void Control::fitTooltipToMonitor() {
+    // A tooltip shows one line however long, clipped by the screen; given a
+    // width it wraps, and the label's monitor (where the tooltip shows) can
+    // hold the whole of a long text. The width is the text's: the tooltip's
+    // own margins and frame come on top, a quarter of an inch is kept for them
+    // on each side.
+    const RECT area = monitors::workAreaOf(hwnd_);
+    const int width = std::max<int>(area.right - area.left - 2 * toPixels(360, form_.dpi()), 1);
+    if (width == tooltipWidth_) return;
+    tooltipWidth_ = width;
+    SendMessageA(tooltip_, TTM_SETMAXTIPWIDTH, 0, width);
+}
+
 LRESULT Control::handleOwn(UINT msg, WPARAM wp, LPARAM lp) {
+    // The window may have moved to another monitor since the tip was made.
+    if (tooltip_ && msg == WM_MOUSEMOVE) fitTooltipToMonitor();
     if (tooltip_ && msg >= WM_MOUSEFIRST && msg <= WM_MBUTTONUP) {
         MSG relayed{hwnd_, msg, wp, lp, static_cast<DWORD>(GetMessageTime()), {}};
         SendMessageA(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));

@@ -185,6 +185,8 @@ private:
     UINT labelFormat() const;
     // Gives a label with an ellipsis the tooltip its text needs, or none.
     void updateTooltip();
+    // Lets the tooltip wrap a long text within the label's monitor.
+    void fitTooltipToMonitor();
     // The native controls' windows pass through here first.
     friend LRESULT CALLBACK nativeControlProc(HWND, UINT, WPARAM, LPARAM);
     friend LRESULT answerGetObject(Control&, WPARAM, LPARAM);
@@ -203,6 +205,7 @@ private:
     HCURSOR cursor_ = nullptr;
     HICON icon_ = nullptr;
     HWND tooltip_ = nullptr;  // owned by the form's window, made when first needed
+    int tooltipWidth_ = 0;    // the widest the tooltip may be, in pixels
     bool pressed_ = false;
     bool selected_ = false;  // option buttons keep their own state
     std::string accName_;

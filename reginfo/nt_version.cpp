@@ -38,20 +38,28 @@ NtValues readNtValues(const RegistryApi& api) {
     const util::OpenedKey opened = util::openKey(kNtRoot, kNtKeyPath, kNtAccess, api);
     if (!opened) return values;
     const HKEY key = opened.key.get();
+    using Kind = RegistryValue::Kind;
+    // Each as Windows stores it; a value of another type (a text UBR, a
+    // number for a name) is no fact of this system's and counts as missing.
     const struct {
         const char* name;
         RegistryValue NtValues::*field;
+        Kind kind;
     } kReads[] = {
-        {"RegisteredOwner", &NtValues::owner},
-        {"RegisteredOrganization", &NtValues::organisation},
-        {"ProductName", &NtValues::productName},
-        {"CurrentBuildNumber", &NtValues::buildNumber},
-        {"CurrentMajorVersionNumber", &NtValues::majorVersion},
-        {"CurrentMinorVersionNumber", &NtValues::minorVersion},
-        {"CurrentVersion", &NtValues::legacyVersion},
-        {"UBR", &NtValues::updateRevision},
+        {"RegisteredOwner", &NtValues::owner, Kind::Text},
+        {"RegisteredOrganization", &NtValues::organisation, Kind::Text},
+        {"ProductName", &NtValues::productName, Kind::Text},
+        {"CurrentBuildNumber", &NtValues::buildNumber, Kind::Text},
+        {"CurrentMajorVersionNumber", &NtValues::majorVersion, Kind::Number},
+        {"CurrentMinorVersionNumber", &NtValues::minorVersion, Kind::Number},
+        {"CurrentVersion", &NtValues::legacyVersion, Kind::Text},
+        {"UBR", &NtValues::updateRevision, Kind::Number},
     };
-    for (const auto& read : kReads) ReadValueFromKey(key, read.name, values.*read.field, api);
+    for (const auto& read : kReads) {
+        RegistryValue& value = values.*read.field;
+        ReadValueFromKey(key, read.name, value, api);
+        if (value.kind() != read.kind) value = RegistryValue();
+    }
     return values;
 }
 

@@ -29,8 +29,10 @@ struct NtValues {
     RegistryValue updateRevision;  // "UBR", Windows 10 and later
 };
 
-// Opens the key once, reads the values, closes it; values that are missing
-// or cannot be read stay empty, all of them when the key cannot be opened.
+// Opens the key once, reads the values, closes it; values that are missing,
+// cannot be read or are not of the type Windows stores them as (text for the
+// names, the build and the legacy version, a number for the others) stay
+// empty, all of them when the key cannot be opened.
 NtValues readNtValues(const RegistryApi& api = util::registry());
 
 // The four label texts: owner, organisation, product name (Windows 11 still

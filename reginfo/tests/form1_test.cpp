@@ -435,6 +435,18 @@ const ClickCase kClickCases[] = {
      {"", "", "Microsoft Windows 7", "ver. 6.1.7601"},
      {sz("\0"sv), sz("\0"sv), sz("Microsoft Windows 7\0"sv), sz("7601\0"sv), std::nullopt, std::nullopt, sz("6.1\0"sv),
       std::nullopt}},
+    // A value of a type Windows never stores it as counts as missing: a text
+    // where a number belongs, a number or a list where a text does.
+    {"NtTextWhereANumberBelongs",
+     {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+     {"Ada", "", "Windows 11 Pro", "ver. 6.3.22631"},
+     {sz("Ada\0"sv), std::nullopt, sz("Windows 10 Pro\0"sv), sz("22631\0"sv), sz("10\0"sv), dword(0), sz("6.3\0"sv),
+      sz("4602\0"sv)}},
+    {"NtNumberOrListWhereATextBelongs",
+     {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+     {"", "", "", "ver. 10.0.4602"},
+     {dword(7), Stored{REG_MULTI_SZ, "Engines\0Ltd\0\0"s}, Stored{REG_MULTI_SZ, "Windows 10 Pro\0\0"s},
+      dword(22631), dword(10), dword(0), dword(63), dword(4602)}},
     // One fact in the old key is a Windows 95-shaped registry: it alone counts.
     {"OldKeyWinsWithOneValue",
      {std::nullopt, std::nullopt, sz("Windows 98\0"sv), std::nullopt},
@@ -543,6 +555,58 @@ TEST_F(Form1Test, AFactTooWideForItsLabelEndsInAnEllipsisAndShowsWholeAsItsToolt
     EXPECT_EQ(name.text(), name.tooltipText());
     testing_support::sendDpiChanged(*form, testing_support::harnessDpi());
     settle();
+}
+
+// A fact far too long for its label (4,096 characters) shows whole in the
+// tooltip, wrapped within the label's monitor rather than one line the screen
+// cuts off.
+TEST_F(Form1Test, ALongFactsTooltipWrapsWithinTheLabelsMonitor) {
+    std::string longText;
+    for (int i = 0; longText.size() < 4096; ++i) longText += "word" + std::to_string(i % 10) + ' ';
+    longText.resize(4096);
+    arrange({std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+    arrangeNt({sz(longText + '\0'), std::nullopt, sz("Windows 10 Pro\0"sv), sz("22631\0"sv)});
+    start();
+    clickButton();
+    const ui::Control& owner = form->control(Form1::Label1);
+    ASSERT_EQ(owner.text(), longText);
+
+    RECT over{};
+    GetWindowRect(owner.hwnd(), &over);
+    testing_support::moveCursor((over.left + over.right) / 2, (over.top + over.bottom) / 2);
+    HWND tip = nullptr;
+    const auto tipShown = [&tip] {
+        tip = nullptr;
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND w, LPARAM lp) {
+                char cls[32] = {};
+                GetClassNameA(w, cls, sizeof cls);
+                if (lstrcmpiA(cls, TOOLTIPS_CLASSA) == 0 && IsWindowVisible(w)) *reinterpret_cast<HWND*>(lp) = w;
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&tip));
+        return tip != nullptr;
+    };
+    const bool shown = testing_support::pumpUntil(tipShown, 5000);
+    testing_support::moveCursor(0, 0);
+    ASSERT_TRUE(shown) << "no tooltip on hover";
+    RECT r{};
+    GetWindowRect(tip, &r);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoA(MonitorFromWindow(owner.hwnd(), MONITOR_DEFAULTTONEAREST), &monitor);
+    EXPECT_LE(r.right - r.left, monitor.rcMonitor.right - monitor.rcMonitor.left);
+    EXPECT_GE(r.left, monitor.rcMonitor.left);
+    EXPECT_LE(r.right, monitor.rcMonitor.right);
+    // Wrapped: many lines of the label's font, not one.
+    TEXTMETRICA tm{};
+    {
+        util::WindowDC dc = util::WindowDC::ofClient(tip);
+        util::SelectObjectScope font(dc.get(), reinterpret_cast<HFONT>(SendMessageA(tip, WM_GETFONT, 0, 0)));
+        GetTextMetricsA(dc.get(), &tm);
+    }
+    EXPECT_GT(r.bottom - r.top, 3 * tm.tmHeight) << "one line, cut off by the screen";
 }
 
 TEST_F(Form1Test, SecondClickReplacesTheLabels) {
