@@ -280,8 +280,7 @@ namespace screen_reader {
 Table real() {
     Table t;
     t.resultFromObject = [](REFIID riid, WPARAM wp, IUnknown* object) -> LRESULT {
-        static const auto call =
-            util::lateBound<decltype(&::LresultFromObject)>("oleacc.dll", "LresultFromObject");
+        static const auto call = util::lateBound<decltype(&::LresultFromObject)>("oleacc.dll", "LresultFromObject");
         return call ? call(riid, wp, object) : E_NOTIMPL;
     };
     t.annotateName = [](HWND w, const std::wstring& name) -> HRESULT {

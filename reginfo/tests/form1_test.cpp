@@ -445,8 +445,8 @@ const ClickCase kClickCases[] = {
     {"NtNumberOrListWhereATextBelongs",
      {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
      {"", "", "", "ver. 10.0.4602"},
-     {dword(7), Stored{REG_MULTI_SZ, "Engines\0Ltd\0\0"s}, Stored{REG_MULTI_SZ, "Windows 10 Pro\0\0"s},
-      dword(22631), dword(10), dword(0), dword(63), dword(4602)}},
+     {dword(7), Stored{REG_MULTI_SZ, "Engines\0Ltd\0\0"s}, Stored{REG_MULTI_SZ, "Windows 10 Pro\0\0"s}, dword(22631),
+      dword(10), dword(0), dword(63), dword(4602)}},
     // One fact in the old key is a Windows 95-shaped registry: it alone counts.
     {"OldKeyWinsWithOneValue",
      {std::nullopt, std::nullopt, sz("Windows 98\0"sv), std::nullopt},

@@ -30,8 +30,8 @@ public:
         wc.lpszClassName = "Shell_TrayWnd";
         RegisterClassA(&wc);
         wnd_ = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "Shell_TrayWnd", "",
-                               WS_POPUP | (visible ? WS_VISIBLE : 0), r.left, r.top, r.right - r.left,
-                               r.bottom - r.top, nullptr, nullptr, wc.hInstance, nullptr);
+                               WS_POPUP | (visible ? WS_VISIBLE : 0), r.left, r.top, r.right - r.left, r.bottom - r.top,
+                               nullptr, nullptr, wc.hInstance, nullptr);
     }
     ~OwnTaskbar() {
         DestroyWindow(wnd_);
