@@ -4,7 +4,6 @@
 #include "effects.h"
 #include "frm_help.h"
 #include "frm_main.h"
-#include "module_path.h"
 #include "monitors.h"
 #include "settings.h"
 #include "test_support.h"

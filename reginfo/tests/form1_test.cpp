@@ -495,6 +495,23 @@ TEST_F(Form1Test, NtKeyIsOpenedOnceToReadInThe64BitView) {
 
 // A fact wider than its label is cut where it says so, and shows whole as the
 // label's tooltip; one that fits has neither.
+namespace {
+// The tooltip this thread shows now, if any.
+HWND visibleTooltip() {
+    HWND visible = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM lp) {
+            char cls[32] = {};
+            GetClassNameA(w, cls, sizeof cls);
+            if (lstrcmpiA(cls, TOOLTIPS_CLASSA) == 0 && IsWindowVisible(w)) *reinterpret_cast<HWND*>(lp) = w;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&visible));
+    return visible;
+}
+}  // namespace
+
 TEST_F(Form1Test, AFactTooWideForItsLabelEndsInAnEllipsisAndShowsWholeAsItsTooltip) {
     arrange({std::nullopt, std::nullopt, std::nullopt, std::nullopt});
     arrangeNt({sz("Ada\0"sv), std::nullopt, sz("Windows 10 Enterprise LTSC\0"sv), sz("26100\0"sv), dword(10), dword(0),
@@ -525,20 +542,7 @@ TEST_F(Form1Test, AFactTooWideForItsLabelEndsInAnEllipsisAndShowsWholeAsItsToolt
     RECT over{};
     GetWindowRect(name.hwnd(), &over);
     testing_support::moveCursor((over.left + over.right) / 2, (over.top + over.bottom) / 2);
-    const auto tipShown = [] {
-        HWND visibleTip = nullptr;
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND w, LPARAM lp) {
-                char cls[32] = {};
-                GetClassNameA(w, cls, sizeof cls);
-                if (lstrcmpiA(cls, TOOLTIPS_CLASSA) == 0 && IsWindowVisible(w)) *reinterpret_cast<HWND*>(lp) = w;
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&visibleTip));
-        return visibleTip;
-    };
-    EXPECT_TRUE(testing_support::pumpUntil([&] { return tipShown() != nullptr; }, 5000)) << "no tooltip on hover";
+    EXPECT_TRUE(testing_support::pumpUntil([] { return visibleTooltip() != nullptr; }, 5000)) << "no tooltip on hover";
     testing_support::moveCursor(0, 0);
 
     // A text that fits again takes the tooltip away; at another DPI the cut
@@ -574,25 +578,18 @@ TEST_F(Form1Test, ALongFactsTooltipWrapsWithinTheLabelsMonitor) {
     RECT over{};
     GetWindowRect(owner.hwnd(), &over);
     testing_support::moveCursor((over.left + over.right) / 2, (over.top + over.bottom) / 2);
-    HWND tip = nullptr;
-    const auto tipShown = [&tip] {
-        tip = nullptr;
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND w, LPARAM lp) {
-                char cls[32] = {};
-                GetClassNameA(w, cls, sizeof cls);
-                if (lstrcmpiA(cls, TOOLTIPS_CLASSA) == 0 && IsWindowVisible(w)) *reinterpret_cast<HWND*>(lp) = w;
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&tip));
-        return tip != nullptr;
-    };
-    const bool shown = testing_support::pumpUntil(tipShown, 5000);
+    // Shown, and placed: the tooltip may be visible a moment before it has
+    // its size.
+    RECT r{};
+    const bool shown = testing_support::pumpUntil(
+        [&r] {
+            const HWND tip = visibleTooltip();
+            return tip && GetWindowRect(tip, &r) && !IsRectEmpty(&r);
+        },
+        5000);
+    const HWND tip = visibleTooltip();
     testing_support::moveCursor(0, 0);
     ASSERT_TRUE(shown) << "no tooltip on hover";
-    RECT r{};
-    GetWindowRect(tip, &r);
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoA(MonitorFromWindow(owner.hwnd(), MONITOR_DEFAULTTONEAREST), &monitor);

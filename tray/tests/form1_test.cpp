@@ -56,6 +56,23 @@ protected:
     void setFlash(bool on) { ctl(Form1::chkFlash).setValue(on); }
     HWND frameOwner() { return GetWindow(form->hwnd(), GW_OWNER); }
     bool insideForm(HWND w) { return w == form->hwnd() || IsChild(form->hwnd(), w); }
+
+    // Runs a case for each way of ending, once after the shell took the
+    // icon and once after it refused: an add that seemed refused may have
+    // timed out and put the icon there all the same.
+    template <class Way, size_t N, class Case>
+    void afterAddTakenOrRefused(const Way (&ways)[N], Case run) {
+        bool refuse = false;
+        refuseAddsWhile(refuse);
+        for (const bool refused : {false, true})
+            for (const auto& way : ways) {
+                SCOPED_TRACE(testing::Message() << way.way << (refused ? ", add refused" : ""));
+                refuse = refused;
+                start();
+                ASSERT_EQ(form->iconAdded(), !refused);
+                run(way);
+            }
+    }
 };
 
 }  // namespace
@@ -496,35 +513,26 @@ TEST_F(MainWindow, EveryWayOfEndingDeletesTheIconAndEndsTheProgram) {
         {"unload from code", [](Form1& f) { f.unload(); }, true},
         {"session end", [](Form1& f) { SendMessageA(f.hwnd(), WM_ENDSESSION, TRUE, 0); }, false},
     };
-    // An add the shell seemed to refuse may have timed out and put the icon
-    // there all the same: it is deleted too.
-    bool refuse = false;
-    refuseAddsWhile(refuse);
-    for (const bool refused : {false, true})
-        for (const auto& way : ways) {
-            SCOPED_TRACE(testing::Message() << way.way << (refused ? ", add refused" : ""));
-            refuse = refused;
-            start();
-            form->Option1_Click(1);
-            notifyFromShell(WM_LBUTTONDBLCLK);
-            ASSERT_TRUE(form->visible());
-            ASSERT_EQ(form->iconAdded(), !refused);
-            HWND owner = picture();
-            calls.clear();
-            exits.clear();
-            way.act(*form);
-            settle();
-            ASSERT_EQ(calls.size(), 1u);
-            expectCall(calls[0], NIM_DELETE, owner, {.flags = 0});
-            EXPECT_EQ(exits, std::vector<UINT>{0});
-            EXPECT_EQ(form->created(), !way.destroysWindow);
-            if (form->created()) {  // the session's end leaves the window to the system
-                EXPECT_FALSE(form->retryTimer().enabled());
-                SendMessageA(form->hwnd(), RegisterWindowMessageA("TaskbarCreated"), 0, 0);
-                EXPECT_EQ(calls.size(), 1u) << "an ended program adds nothing again";
-            }
-            form.reset();
+    afterAddTakenOrRefused(ways, [this](const auto& way) {
+        form->Option1_Click(1);
+        notifyFromShell(WM_LBUTTONDBLCLK);
+        ASSERT_TRUE(form->visible());
+        HWND owner = picture();
+        calls.clear();
+        exits.clear();
+        way.act(*form);
+        settle();
+        ASSERT_EQ(calls.size(), 1u);
+        expectCall(calls[0], NIM_DELETE, owner, {.flags = 0});
+        EXPECT_EQ(exits, std::vector<UINT>{0});
+        EXPECT_EQ(form->created(), !way.destroysWindow);
+        if (form->created()) {  // the session's end leaves the window to the system
+            EXPECT_FALSE(form->retryTimer().enabled());
+            SendMessageA(form->hwnd(), RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+            EXPECT_EQ(calls.size(), 1u) << "an ended program adds nothing again";
         }
+        form.reset();
+    });
 }
 
 TEST_F(MainWindow, EndingWithoutAnUnloadStillDeletesTheIconOnce) {
@@ -542,21 +550,15 @@ TEST_F(MainWindow, EndingWithoutAnUnloadStillDeletesTheIconOnce) {
              ui::run();
          }},
     };
-    bool refuse = false;
-    refuseAddsWhile(refuse);
-    for (const bool refused : {false, true})
-        for (const auto& way : ways) {
-            SCOPED_TRACE(testing::Message() << way.way << (refused ? ", add refused" : ""));
-            refuse = refused;
-            start();
-            HWND owner = picture();
-            calls.clear();
-            way.act(*form);
-            settle();
-            form.reset();
-            ASSERT_EQ(calls.size(), 1u);
-            expectCall(calls[0], NIM_DELETE, owner, {.flags = 0});
-        }
+    afterAddTakenOrRefused(ways, [this](const auto& way) {
+        HWND owner = picture();
+        calls.clear();
+        way.act(*form);
+        settle();
+        form.reset();
+        ASSERT_EQ(calls.size(), 1u);
+        expectCall(calls[0], NIM_DELETE, owner, {.flags = 0});
+    });
 }
 
 TEST_F(MainWindow, ASessionThatGoesOnEndsNothing) {
