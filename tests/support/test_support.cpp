@@ -274,6 +274,26 @@ int harnessDpi() {
     return text ? std::atoi(text) : 96;
 }
 
+// ------------------------------------------------------- high contrast ----
+
+void PrintTo(const ControlColours& c, std::ostream* os) {
+    *os << std::hex << "text " << c.text << ", back " << c.back << ", brush " << c.brush << std::dec;
+}
+
+ControlColours controlColours(HWND form, UINT msg, HWND control) {
+    constexpr COLORREF kSentinelText = RGB(0xDE, 0xAD, 0xBE), kSentinelBack = RGB(0xEF, 0xBE, 0xAD);
+    HDC dc = CreateCompatibleDC(nullptr);
+    SetTextColor(dc, kSentinelText);
+    SetBkColor(dc, kSentinelBack);
+    const auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageA(form, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+    LOGBRUSH lb{};
+    const bool solid = brush && GetObjectA(brush, sizeof lb, &lb) == sizeof lb && lb.lbStyle == BS_SOLID;
+    const ControlColours answer{GetTextColor(dc), GetBkColor(dc), solid ? lb.lbColor : CLR_INVALID};
+    DeleteDC(dc);
+    return answer;
+}
+
 // ------------------------------------------------------- accessibility ----
 
 namespace {

@@ -189,6 +189,17 @@ constexpr COLORREF color(int index, COLORREF otherwise) {
 }
 }  // namespace high_contrast
 
+// What a form answers the WM_CTLCOLOR* message a native control sends it,
+// asked on a memory DC whose colours start as sentinels no scheme uses: the
+// text and background colours then set on the DC, and the colour of the
+// brush returned (CLR_INVALID for none).
+struct ControlColours {
+    COLORREF text, back, brush;
+    friend bool operator==(const ControlColours&, const ControlColours&) = default;
+};
+void PrintTo(const ControlColours& c, std::ostream* os);
+ControlColours controlColours(HWND form, UINT msg, HWND control);
+
 // ------------------------------------------------------------------ DPI ----
 
 // The pixels a length in twips makes at a DPI, as the window layer must
