@@ -585,12 +585,10 @@ TEST_F(QuorrinWindow, AScreenReaderReadsTheLinkAsALinkAndItsActionOpensIt) {
 }
 
 TEST_F(QuorrinWindow, InHighContrastTheLinkIsInTheHotTrackColourAndTheRestInButtonText) {
+    using namespace testing_support::high_contrast;
     appearance::Override scheme;
-    constexpr COLORREF kFace = RGB(16, 16, 16), kText = RGB(255, 255, 255), kHot = RGB(255, 255, 0);
     appearance::current().highContrast = [] { return true; };
-    appearance::current().sysColor = [](int i) {
-        return i == COLOR_BTNFACE ? kFace : i == COLOR_BTNTEXT ? kText : i == COLOR_HOTLIGHT ? kHot : GetSysColor(i);
-    };
+    appearance::current().sysColor = [](int i) { return color(i, GetSysColor(i)); };
     start();
     const struct {
         int id;
