@@ -207,6 +207,27 @@ int cellsAt(int dpi, int zoom) {
     return std::max(across, 3);
 }
 
+// Moves the pointer as the mouse does, through the input that low-level
+// hooks see (under Wine, SetCursorPos reaches them only now and then), and
+// waits until the system agrees.
+bool mouseTo(POINT to) {
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    // A quarter into the pixel, whichever way the system rounds.
+    in.mi.dx = MulDiv(4 * to.x + 1, 65536, 4 * w);
+    in.mi.dy = MulDiv(4 * to.y + 1, 65536, 4 * h);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    if (SendInput(1, &in, sizeof in) != 1) return false;
+    return testing_support::pumpUntil(
+        [&] {
+            POINT p{};
+            GetCursorPos(&p);
+            return p.x == to.x && p.y == to.y;
+        },
+        3000);
+}
+
 RECT rectOf(HWND w) {
     RECT r{};
     GetWindowRect(w, &r);
@@ -392,7 +413,7 @@ TEST_F(Loupe, ShowsWhatChangesUnderAStillPointer) {
 }
 
 // Between two ticks the loupe follows the pointer by itself: with the
-// sampling timer held off, a move of the pointer shows at the new place.
+// sampling timer held off, a move of the mouse shows at the new place.
 // (Far enough that what the loupe shows there was never under the loupe:
 // without a compositor, X keeps a moved window's old pixels on the screen
 // until the window below repaints.)
@@ -408,7 +429,7 @@ TEST_F(Loupe, FollowsThePointerBetweenTicks) {
     ASSERT_EQ(middleSquare(), Patterns::kDark);
     const COLORREF swatch = form->currentColor();
 
-    testing_support::moveCursor(to.x, to.y);
+    ASSERT_TRUE(mouseTo(to));
     EXPECT_TRUE(testing_support::pumpUntil(
         [&] { return form->loupe().pixel().x == to.x && form->loupe().pixel().y == to.y; }, 3000));
     settle();

@@ -191,18 +191,25 @@ void settle() {
     ui::doEvents();
 }
 
-void moveCursor(int x, int y) {
-    SetCursorPos(x, y);
-    pumpUntil(
-        [&] {
-            POINT p{};
-            GetCursorPos(&p);
-            return p.x == x && p.y == y;
-        },
-        2000);
-    pumpFor(100);
-    SetCursorPos(x, y);
-    settle();
+void moveCursor(int x, int y, std::source_location where) {
+    const auto there = [x, y] {
+        POINT p{};
+        GetCursorPos(&p);
+        return p.x == x && p.y == y;
+    };
+    constexpr DWORD kDeadline = 3000;
+    const DWORD start = GetTickCount();
+    do {
+        SetCursorPos(x, y);
+        if (pumpUntil(there, kDeadline - (GetTickCount() - start))) {
+            settle();
+            if (there()) return;
+        }
+    } while (GetTickCount() - start < kDeadline);
+    POINT p{};
+    GetCursorPos(&p);
+    UTIL_TRACE_CALLER(where);
+    ADD_FAILURE() << "the pointer did not stay at " << x << ", " << y << ": it is at " << p.x << ", " << p.y;
 }
 
 std::string windowText(HWND wnd) {

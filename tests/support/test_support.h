@@ -122,9 +122,10 @@ void settle();
 
 std::string windowText(HWND wnd);
 
-// Moves the pointer and waits until the system agrees, so that no late
-// pointer event from an earlier move puts it back.
-void moveCursor(int x, int y);
+// Moves the pointer and waits until the system agrees and what the move set
+// off has been handled, moving it again if a late pointer event from an
+// earlier move put it back; fails the test when it will not stay there.
+void moveCursor(int x, int y, std::source_location where = std::source_location::current());
 
 // ------------------------------------------------------- accessibility ----
 
