@@ -2,6 +2,7 @@
 // message pumping, and input addressed to one window of the test's own.
 #pragma once
 
+#include "appearance.h"
 #include "handles.h"
 #include "registry.h"
 #include "ui.h"
@@ -188,6 +189,18 @@ constexpr COLORREF color(int index, COLORREF otherwise) {
         return otherwise;
     }
 }
+// High contrast switched on in this scheme, every other colour the
+// system's, for the object's life.
+class On {
+public:
+    On() {
+        appearance::current().highContrast = [] { return true; };
+        appearance::current().sysColor = [](int index) { return color(index, GetSysColor(index)); };
+    }
+
+private:
+    appearance::Override saved_;
+};
 }  // namespace high_contrast
 
 // What a form answers the WM_CTLCOLOR* message a native control sends it,

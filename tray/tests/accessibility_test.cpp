@@ -1,7 +1,6 @@
 // pellock with a screen reader and from the keyboard: its window read through
 // AccessibleObjectFromWindow, and walked with the keyboard, the focus always
 // shown.
-#include "appearance.h"
 #include "tray_fixture.h"
 
 #include <gtest/gtest.h>
@@ -151,9 +150,7 @@ TEST_F(Pellock, TheKeyboardReachesEveryActionAndTheFocusIsNeverLost) {
 // round the icons and the bare form, and what it answers its native controls.
 TEST_F(Pellock, InHighContrastTheWindowDrawsInTheSystemsColourPairs) {
     using namespace testing_support::high_contrast;
-    appearance::Override scheme;
-    appearance::current().highContrast = [] { return true; };
-    appearance::current().sysColor = [](int index) { return color(index, GetSysColor(index)); };
+    const On scheme;
     open();
     const std::set<COLORREF> pair{kFace, kText};
     for (const int id :

@@ -1,7 +1,6 @@
 // The URL launcher's window under Wine: real windows, fonts and clicks; only
 // the shell's open is recorded instead of happening.
 #include "frm_quorrin.h"
-#include "appearance.h"
 #include "effects.h"
 #include "test_support.h"
 
@@ -586,9 +585,7 @@ TEST_F(QuorrinWindow, AScreenReaderReadsTheLinkAsALinkAndItsActionOpensIt) {
 
 TEST_F(QuorrinWindow, InHighContrastTheLinkIsInTheHotTrackColourAndTheRestInButtonText) {
     using namespace testing_support::high_contrast;
-    appearance::Override scheme;
-    appearance::current().highContrast = [] { return true; };
-    appearance::current().sysColor = [](int i) { return color(i, GetSysColor(i)); };
+    const On scheme;
     start();
     const struct {
         int id;
