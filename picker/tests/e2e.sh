@@ -16,9 +16,10 @@ click_in Ravlin class:Edit 5 5                 # the text box gets the keyboard
 xdotool mousemove 20 20                 # bare desktop, painted #336699
 xdotool key F2
 wait_eq "sampled text" 996633 5000 probe text Ravlin class:Edit
-xdotool key F2
-# Wine reads the key from X in its own time; no window shows that it has.
-sleep 0.5
+# Wine reads the keys from X in its own time, and in order: once End has
+# moved the caret, F2 before it has been handled too.
+xdotool key F2 End
+wait_eq "F2 and End handled" "6 6" 5000 probe sel Ravlin class:Edit
 # Another colour under the pointer once sampling is off: ravlin's own size toggle.
 other=$(move_over_other_colour Ravlin class:Button#1 336699)
 sleep 0.5                               # five ticks' time, if it still sampled

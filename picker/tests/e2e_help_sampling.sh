@@ -42,8 +42,10 @@ wait_eq "selection after help" "0 6" 5000 probe sel Ravlin $text
 
 # The keyboard is back in the main window: F2 there stops sampling, so the
 # text stays as it was over another colour.
-xdotool key F2
-sleep 0.5                               # Wine reads the key from X in its own time
+# Wine reads the keys from X in its own time, and in order: once End has
+# moved the caret, F2 before it has been handled too.
+xdotool key F2 End
+wait_eq "F2 and End handled" "6 6" 5000 probe sel Ravlin $text
 other=$(move_over_other_colour Ravlin class:Button#1 336699)
 sleep 0.5                               # five ticks' time, if it still sampled
 check_eq "F2 after help stopped sampling (over #$other)" 996633 "$(probe text Ravlin $text)"

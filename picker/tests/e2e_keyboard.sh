@@ -56,8 +56,7 @@ check_eq "back to hex" 105 "$(focus_after 105)"
 xdotool key Tab Tab
 check_eq "on Stay On Top" 110 "$(focus_after 110)"
 xdotool key space
-sleep 0.5
-check_eq "Space ticks it: the window is topmost" "1 1 1" "$(probe state Ravlin)"
+wait_eq "Space ticks it: the window is topmost" "1 1 1" 5000 probe state Ravlin
 
 # What a screen reader in another process reads.
 read_acc() { probe acc Ravlin "$1" | cut -d'|' -f1-2; }

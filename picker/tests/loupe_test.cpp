@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +140,7 @@ public:
     static constexpr int kLineX = 180, kLineY = 60;
 
     Patterns(int x, int y) : x_(x), y_(y) {
+        swapped() = false;
         WNDCLASSA wc{};
         wc.lpfnWndProc = proc;
         wc.hInstance = GetModuleHandleA(nullptr);
@@ -163,11 +165,21 @@ public:
     HWND hwnd() const { return wnd_; }
 
     static COLORREF colourAt(int x, int y) {
-        if (x < kSize / 2) return (x + y) % 2 ? kLight : kDark;
+        if (x < kSize / 2) return ((x + y) % 2 != 0) != swapped() ? kLight : kDark;
         return x == kLineX || y == kLineY ? kLine : kGround;
+    }
+    // Paints the checkerboard's two colours the other way round, now.
+    void swapSquares() {
+        swapped() = !swapped();
+        InvalidateRect(wnd_, nullptr, FALSE);
+        UpdateWindow(wnd_);
     }
 
 private:
+    static bool& swapped() {
+        static bool s = false;
+        return s;
+    }
     static LRESULT CALLBACK proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         if (msg == WM_PAINT) {
             PAINTSTRUCT ps;
@@ -184,6 +196,37 @@ private:
     int x_, y_;
     HWND wnd_;
 };
+
+// The loupe's geometry at a DPI, worked out here: a view of 1800 twips
+// holding an odd number of whole squares (three at least), framed by a
+// border of 15 twips; the sampled square's mark is as thick as the border.
+int borderAt(int dpi) { return std::max(1, testing_support::pixelsAt(15, dpi)); }
+int cellsAt(int dpi, int zoom) {
+    int across = testing_support::pixelsAt(1800, dpi) / zoom;
+    if (across % 2 == 0) --across;
+    return std::max(across, 3);
+}
+
+// Moves the pointer as the mouse does, through the input that low-level
+// hooks see (under Wine, SetCursorPos reaches them only now and then), and
+// waits until the system agrees.
+bool mouseTo(POINT to) {
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    // A quarter into the pixel, whichever way the system rounds.
+    in.mi.dx = MulDiv(4 * to.x + 1, 65536, 4 * w);
+    in.mi.dy = MulDiv(4 * to.y + 1, 65536, 4 * h);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    if (SendInput(1, &in, sizeof in) != 1) return false;
+    return testing_support::pumpUntil(
+        [&] {
+            POINT p{};
+            GetCursorPos(&p);
+            return p.x == to.x && p.y == to.y;
+        },
+        3000);
+}
 
 RECT rectOf(HWND w) {
     RECT r{};
@@ -240,6 +283,16 @@ protected:
     HWND loupeWindow() { return form->loupe().hwnd(); }
     bool loupeShown() { return loupeWindow() && IsWindowVisible(loupeWindow()); }
     std::string loupeText() { return testing_support::windowText(loupeWindow()); }
+    // The colour the loupe shows, as on the screen, in the middle of the
+    // square this many screen pixels from the sampled one, at the default zoom.
+    COLORREF square(int dx, int dy) {
+        const int dpi = testing_support::harnessDpi(), z = 8, half = cellsAt(dpi, z) / 2;
+        POINT at{borderAt(dpi) + (half + dx) * z + z / 2, borderAt(dpi) + (half + dy) * z + z / 2};
+        ClientToScreen(loupeWindow(), &at);
+        util::WindowDC screen = util::WindowDC::ofClient(nullptr);
+        return GetPixel(screen.get(), at.x, at.y);
+    }
+    COLORREF middleSquare() { return square(0, 0); }
 
     ScratchKey store{kApp};
     effects::Override seam;
@@ -254,20 +307,25 @@ protected:
 // middle one the pixel under the pointer, framed, and its coordinates.
 TEST_F(Loupe, ShowsThePatternEnlargedWithTheSampledPixelFramedAtThePointer) {
     Patterns patterns(40, 40);
+    // The frame stands out against the sampled pixel: white on the dark
+    // squares, black on the light ones, the grey and the red.
+    constexpr COLORREF kBlack = RGB(0, 0, 0), kWhite = RGB(255, 255, 255);
     const struct {
         const char* what;
         int x, y;  // in the pattern window
         int zoom;
+        COLORREF mark;
     } rows[] = {
-        {"checkerboard, dark square", 60, 60, 8},
-        {"checkerboard, light square", 61, 60, 8},
-        {"checkerboard at 2x", 60, 61, 2},
-        {"checkerboard at 16x", 61, 61, 16},
-        {"on the vertical line", Patterns::kLineX, 150, 8},
-        {"beside the vertical line", Patterns::kLineX + 1, 150, 12},
-        {"on the horizontal line", 200, Patterns::kLineY, 6},
-        {"where the lines cross", Patterns::kLineX, Patterns::kLineY, 32},
+        {"checkerboard, dark square", 60, 60, 8, kWhite},
+        {"checkerboard, light square", 61, 60, 8, kBlack},
+        {"checkerboard at 2x", 60, 61, 2, kBlack},
+        {"checkerboard at 16x", 61, 61, 16, kWhite},
+        {"on the vertical line", Patterns::kLineX, 150, 8, kBlack},
+        {"beside the vertical line", Patterns::kLineX + 1, 150, 12, kBlack},
+        {"on the horizontal line", 200, Patterns::kLineY, 6, kBlack},
+        {"where the lines cross", Patterns::kLineX, Patterns::kLineY, 32, kBlack},
     };
+    const int dpi = testing_support::harnessDpi(), border = borderAt(dpi), markThickness = border;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         store.setString("Zoom", std::to_string(row.zoom), "Options");
@@ -287,11 +345,11 @@ TEST_F(Loupe, ShowsThePatternEnlargedWithTheSampledPixelFramedAtThePointer) {
 
         RECT client{};
         GetClientRect(loupeWindow(), &client);
-        POINT origin{lp.viewOrigin(), lp.viewOrigin()};
+        POINT origin{border, border};
         ClientToScreen(loupeWindow(), &origin);
-        const int cells = lp.cells(), half = cells / 2, z = lp.zoom();
-        EXPECT_EQ(cells, loupe::cellsAcross(testing_support::pixelsAt(picker::Loupe::kViewTwips, lp.dpi()), z));
-        EXPECT_EQ(client.right, cells * z + 2 * lp.viewOrigin()) << "sized for its DPI";
+        const int z = row.zoom, cells = cellsAt(dpi, z), half = cells / 2;
+        EXPECT_EQ(lp.cells(), cells);
+        EXPECT_EQ(client.right, cells * z + 2 * border) << "sized for " << dpi << " dpi";
         util::WindowDC screen = util::WindowDC::ofClient(nullptr);
         int wrong = 0;
         for (int j = 0; j < cells; ++j)
@@ -314,16 +372,74 @@ TEST_F(Loupe, ShowsThePatternEnlargedWithTheSampledPixelFramedAtThePointer) {
             EXPECT_EQ(GetPixel(screen.get(), cx + k, cy + z / 2), patterns.at(p.x, p.y));
             EXPECT_EQ(GetPixel(screen.get(), cx + z / 2, cy + k), patterns.at(p.x, p.y));
         }
-        const COLORREF mark = loupe::markColour(patterns.at(p.x, p.y));
-        for (int t = 1; t <= lp.markThickness(); ++t) {
+        const COLORREF mark = row.mark;
+        for (int t = 1; t <= markThickness; ++t) {
             EXPECT_EQ(GetPixel(screen.get(), cx - t, cy + z / 2), mark);
             EXPECT_EQ(GetPixel(screen.get(), cx + z - 1 + t, cy + z / 2), mark);
             EXPECT_EQ(GetPixel(screen.get(), cx + z / 2, cy - t), mark);
             EXPECT_EQ(GetPixel(screen.get(), cx + z / 2, cy + z - 1 + t), mark);
         }
+        // Just beyond the mark, the neighbouring squares show again.
+        if (const int t = markThickness + 1; t <= z) {
+            EXPECT_EQ(GetPixel(screen.get(), cx - t, cy + z / 2), patterns.at(p.x - 1, p.y));
+            EXPECT_EQ(GetPixel(screen.get(), cx + z - 1 + t, cy + z / 2), patterns.at(p.x + 1, p.y));
+            EXPECT_EQ(GetPixel(screen.get(), cx + z / 2, cy - t), patterns.at(p.x, p.y - 1));
+            EXPECT_EQ(GetPixel(screen.get(), cx + z / 2, cy + z - 1 + t), patterns.at(p.x, p.y + 1));
+        }
         form.reset();
         testing_support::deleteTree(store.path());
     }
+}
+
+// The screen changes under a pointer that rests: the loupe shows the change
+// within a few of the sampling timer's ticks.
+TEST_F(Loupe, ShowsWhatChangesUnderAStillPointer) {
+    Patterns patterns(40, 40);
+    start();
+    const POINT p = patterns.screen(60, 60);
+    testing_support::moveCursor(p.x, p.y);
+    pressKey(VK_F2, box());
+    ASSERT_TRUE(form->Timer1().enabled());
+    ASSERT_EQ(patterns.at(p.x, p.y), Patterns::kDark);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return loupeShown() && middleSquare() == Patterns::kDark; }, 5000))
+        << std::hex << middleSquare();
+    patterns.swapSquares();
+    ASSERT_EQ(patterns.at(p.x, p.y), Patterns::kLight);
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return middleSquare() == Patterns::kLight; }, 5000))
+        << "still " << std::hex << middleSquare();
+    EXPECT_EQ(cursor().x, p.x);
+    EXPECT_EQ(cursor().y, p.y);
+    EXPECT_EQ(form->loupe().pixel().x, p.x);
+}
+
+// Between two ticks the loupe follows the pointer by itself: with the
+// sampling timer held off, a move of the mouse shows at the new place.
+// (Far enough that what the loupe shows there was never under the loupe:
+// without a compositor, X keeps a moved window's old pixels on the screen
+// until the window below repaints.)
+TEST_F(Loupe, FollowsThePointerBetweenTicks) {
+    Patterns patterns(40, 40);
+    start();
+    const POINT from = patterns.screen(60, 60), to = patterns.screen(Patterns::kLineX, 20);
+    testing_support::moveCursor(from.x, from.y);
+    sampleWithoutTicks();
+    form->Timer1_Timer();
+    settle();
+    ASSERT_TRUE(loupeShown());
+    ASSERT_EQ(middleSquare(), Patterns::kDark);
+    const COLORREF swatch = form->currentColor();
+
+    ASSERT_TRUE(mouseTo(to));
+    EXPECT_TRUE(testing_support::pumpUntil(
+        [&] { return form->loupe().pixel().x == to.x && form->loupe().pixel().y == to.y; }, 3000));
+    settle();
+    EXPECT_EQ(middleSquare(), Patterns::kLine) << std::hex << middleSquare();
+    EXPECT_EQ(square(-1, 0), Patterns::kGround);
+    EXPECT_EQ(square(1, 0), Patterns::kGround);
+    EXPECT_EQ(square(0, -1), Patterns::kLine);
+    EXPECT_EQ(square(0, 1), Patterns::kLine);
+    EXPECT_EQ(loupeText(), std::to_string(to.x) + ", " + std::to_string(to.y));
+    EXPECT_EQ(static_cast<COLORREF>(form->currentColor()), swatch) << "no tick ran: the swatch is as it was";
 }
 
 // The loupe is never what is sampled: never under the pointer, never in the

@@ -854,12 +854,14 @@ TEST_F(MainWindow, TicksThatFindTheColourUnchangedTouchNothing) {
     testing_support::moveCursor(760, 560);
     pressKey(VK_F2, box);
     ASSERT_TRUE(testing_support::pumpUntil([&] { return form->currentColor() == 0x336699; }, 3000));
-    pumpFor(150);  // the change itself is painted
+    settle();  // the change itself is painted
 
     MessageCounter counter{form->hwnd(), box, swatch};
-    pumpFor(600);  // a few ticks over an unchanging colour, counted
+    // A few ticks over an unchanging colour, counted, and what the last one set off.
     const WPARAM sampling = FrmMain::kSamplingTimer;
-    ASSERT_GE(counter.count(form->hwnd(), WM_TIMER, sampling), 3) << "the ticks must have run";
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return counter.count(form->hwnd(), WM_TIMER, sampling) >= 3; }, 5000))
+        << "the ticks must have run";
+    settle();
     const struct {
         const char* name;
         HWND wnd;

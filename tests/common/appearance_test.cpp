@@ -56,3 +56,58 @@ TEST(Appearance, OwnControlsDrawInTheirColoursOrInTheSchemesPairs) {
     EXPECT_EQ(lineColor(kSystemHighlight3D, false), RGB(1, 2, 3));
     EXPECT_EQ(lineColor(0x808080, true), kText);
 }
+
+// What the layer answers each native kind's WM_CTLCOLOR* message (the
+// system's buttons may then ignore the text colour, as Wine's do, so the
+// answer itself is what is checked): the table's colours outside high
+// contrast, the scheme's button pair in it; a text box's are left to the
+// system in high contrast, as they are without colours of its own.
+TEST(Appearance, NativeControlsGetTheirColoursOrTheSchemesPairFromTheForm) {
+    appearance::Override saved;
+    appearance::current().sysColor = &scheme;
+    enum { kEdit = 100, kEditOwn, kCheckOwn, kOption, kButton };
+    const COLORREF navy = 0x800000, cream = 0xC0FFFF, swatch = 0x336699;
+    // clang-format off
+    const ControlSpec controls[] = {
+        {.kind = Kind::TextBox, .id = kEdit, .left = 30, .top = 30, .width = 1200, .height = 300},
+        {.kind = Kind::TextBox, .id = kEditOwn, .left = 30, .top = 400, .width = 1200, .height = 300,
+         .fore = navy, .back = cream},
+        {.kind = Kind::CheckBox, .id = kCheckOwn, .caption = "Check", .left = 30, .top = 800, .width = 1200,
+         .height = 300, .fore = navy, .back = swatch},
+        {.kind = Kind::OptionButton, .id = kOption, .caption = "Option", .left = 30, .top = 1200, .width = 1200,
+         .height = 300},
+        {.kind = Kind::CommandButton, .id = kButton, .caption = "Button", .left = 1500, .top = 30, .width = 1200,
+         .height = 400},
+    };
+    // clang-format on
+    const testing_support::ControlColours system{GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW),
+                                                 GetSysColor(COLOR_WINDOW)};
+    const testing_support::ControlColours pair{kText, kFace, kFace};
+    const struct {
+        bool highContrast;
+        int id;
+        UINT msg;  // what that kind of control sends
+        testing_support::ControlColours answer;
+    } rows[] = {
+        {false, kEdit, WM_CTLCOLOREDIT, system},
+        {false, kEditOwn, WM_CTLCOLOREDIT, {navy, cream, cream}},
+        {false, kCheckOwn, WM_CTLCOLORSTATIC, {navy, swatch, swatch}},
+        {false, kOption, WM_CTLCOLORSTATIC, pair},  // the default pair is the scheme's too
+        {false, kButton, WM_CTLCOLORBTN, pair},
+        {true, kEdit, WM_CTLCOLOREDIT, system},
+        {true, kEditOwn, WM_CTLCOLOREDIT, system},
+        {true, kCheckOwn, WM_CTLCOLORSTATIC, pair},
+        {true, kOption, WM_CTLCOLORSTATIC, pair},
+        {true, kButton, WM_CTLCOLORBTN, pair},
+    };
+    for (const bool on : {false, true}) {
+        appearance::current().highContrast = [on] { return on; };
+        Form form{FormSpec{.caption = "Colours", .clientWidth = 3000, .clientHeight = 1600}};
+        form.create(controls);
+        for (const auto& row : rows) {
+            if (row.highContrast != on) continue;
+            SCOPED_TRACE(::testing::Message() << "control " << row.id << (on ? " in high contrast" : ""));
+            EXPECT_EQ(testing_support::controlColours(form.hwnd(), row.msg, form.control(row.id).hwnd()), row.answer);
+        }
+    }
+}

@@ -364,7 +364,7 @@ TEST_F(FormTest, TimersTickOnlyWhileEnabled) {
     t.setEnabled(true);
     EXPECT_TRUE(testing_support::pumpUntil([&] { return ticks >= 2; }, 2000));
     t.setEnabled(false);
-    pumpFor(30);
+    settle();
     const int after = ticks;
     pumpFor(120);  // long enough for ticks that must not come
     EXPECT_EQ(ticks, after);

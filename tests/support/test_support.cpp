@@ -191,18 +191,25 @@ void settle() {
     ui::doEvents();
 }
 
-void moveCursor(int x, int y) {
-    SetCursorPos(x, y);
-    pumpUntil(
-        [&] {
-            POINT p{};
-            GetCursorPos(&p);
-            return p.x == x && p.y == y;
-        },
-        2000);
-    pumpFor(100);
-    SetCursorPos(x, y);
-    settle();
+void moveCursor(int x, int y, std::source_location where) {
+    const auto there = [x, y] {
+        POINT p{};
+        GetCursorPos(&p);
+        return p.x == x && p.y == y;
+    };
+    constexpr DWORD kDeadline = 3000;
+    const DWORD start = GetTickCount();
+    do {
+        SetCursorPos(x, y);
+        if (pumpUntil(there, kDeadline - (GetTickCount() - start))) {
+            settle();
+            if (there()) return;
+        }
+    } while (GetTickCount() - start < kDeadline);
+    POINT p{};
+    GetCursorPos(&p);
+    UTIL_TRACE_CALLER(where);
+    ADD_FAILURE() << "the pointer did not stay at " << x << ", " << y << ": it is at " << p.x << ", " << p.y;
 }
 
 std::string windowText(HWND wnd) {
@@ -272,6 +279,26 @@ std::vector<std::array<LONG, 4>> layoutOf(HWND form) {
 int harnessDpi() {
     const char* text = std::getenv("UTIL_DPI");
     return text ? std::atoi(text) : 96;
+}
+
+// ------------------------------------------------------- high contrast ----
+
+void PrintTo(const ControlColours& c, std::ostream* os) {
+    *os << std::hex << "text " << c.text << ", back " << c.back << ", brush " << c.brush << std::dec;
+}
+
+ControlColours controlColours(HWND form, UINT msg, HWND control) {
+    constexpr COLORREF kSentinelText = RGB(0xDE, 0xAD, 0xBE), kSentinelBack = RGB(0xEF, 0xBE, 0xAD);
+    HDC dc = CreateCompatibleDC(nullptr);
+    SetTextColor(dc, kSentinelText);
+    SetBkColor(dc, kSentinelBack);
+    const auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageA(form, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+    LOGBRUSH lb{};
+    const bool solid = brush && GetObjectA(brush, sizeof lb, &lb) == sizeof lb && lb.lbStyle == BS_SOLID;
+    const ControlColours answer{GetTextColor(dc), GetBkColor(dc), solid ? lb.lbColor : CLR_INVALID};
+    DeleteDC(dc);
+    return answer;
 }
 
 // ------------------------------------------------------- accessibility ----

@@ -2,6 +2,7 @@
 // message pumping, and input addressed to one window of the test's own.
 #pragma once
 
+#include "appearance.h"
 #include "handles.h"
 #include "registry.h"
 #include "ui.h"
@@ -122,9 +123,10 @@ void settle();
 
 std::string windowText(HWND wnd);
 
-// Moves the pointer and waits until the system agrees, so that no late
-// pointer event from an earlier move puts it back.
-void moveCursor(int x, int y);
+// Moves the pointer and waits until the system agrees and what the move set
+// off has been handled, moving it again if a late pointer event from an
+// earlier move put it back; fails the test when it will not stay there.
+void moveCursor(int x, int y, std::source_location where = std::source_location::current());
 
 // ------------------------------------------------------- accessibility ----
 
@@ -187,7 +189,30 @@ constexpr COLORREF color(int index, COLORREF otherwise) {
         return otherwise;
     }
 }
+// High contrast switched on in this scheme, every other colour the
+// system's, for the object's life.
+class On {
+public:
+    On() {
+        appearance::current().highContrast = [] { return true; };
+        appearance::current().sysColor = [](int index) { return color(index, GetSysColor(index)); };
+    }
+
+private:
+    appearance::Override saved_;
+};
 }  // namespace high_contrast
+
+// What a form answers the WM_CTLCOLOR* message a native control sends it,
+// asked on a memory DC whose colours start as sentinels no scheme uses: the
+// text and background colours then set on the DC, and the colour of the
+// brush returned (CLR_INVALID for none).
+struct ControlColours {
+    COLORREF text, back, brush;
+    friend bool operator==(const ControlColours&, const ControlColours&) = default;
+};
+void PrintTo(const ControlColours& c, std::ostream* os);
+ControlColours controlColours(HWND form, UINT msg, HWND control);
 
 // ------------------------------------------------------------------ DPI ----
 

@@ -45,7 +45,13 @@ make_prefix() {  # <prefix> <dpi>
   # MS Sans Serif and Small Fonts are the bitmap .fon files.
   cp /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon "$p/drive_c/windows/Fonts/" 2>/dev/null || true
   WINEPREFIX=$p wineserver -k 2>/dev/null || true
-  WINEPREFIX=$p wineserver -w 2>/dev/null || true
+  # A server that does not end must not hold up the whole run.
+  local status=0
+  WINEPREFIX=$p timeout 60 wineserver -w 2>/dev/null || status=$?
+  if [ "$status" = 124 ]; then
+    echo "the wineserver of $p was still running 60 s after it was told to end" >&2
+    exit 1
+  fi
   touch "$p/.ready"
 }
 

@@ -26,6 +26,15 @@ mm_cleanup() {
   return 0
 }
 
+# mm_restart_wine: ends the prefix's wineserver and waits, at most a minute,
+# until it has gone, so that the next command starts Wine afresh.
+mm_restart_wine() {
+  local status=0
+  wineserver -k 2>/dev/null || true
+  timeout 60 wineserver -w 2>/dev/null || status=$?
+  [ "$status" != 124 ] || fail "the wineserver of $WINEPREFIX was still running 60 s after it was told to end"
+}
+
 # mm_start <width> <height>: the private display (one X screen of that size)
 # and prefix; both are ended when the script exits.
 mm_start() {
@@ -48,8 +57,7 @@ mm_start() {
     rm -f "$WINEPREFIX/.ready"
     wine_run reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null 2>&1 || true
     wine_run reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f >/dev/null 2>&1
-    wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
+    mm_restart_wine
     touch "$WINEPREFIX/.ready"
   fi
 }
@@ -70,8 +78,7 @@ mm_layout() {
       "$([ "$name" = MAIN ] && echo screen || echo none)" >/dev/null
     if [ "$name" = MAIN ]; then mm_main_x=${at%+*} mm_main_y=${at#*+}; fi
   done
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
+  mm_restart_wine
 }
 
 # x_of <windows-x> / y_of <windows-y>: where a Windows screen point lies on

@@ -7,6 +7,8 @@
 
 #include <oleacc.h>
 
+#include <algorithm>
+#include <set>
 #include <vector>
 
 using testing_support::pressKey;
@@ -141,4 +143,47 @@ TEST_F(Pellock, TheKeyboardReachesEveryActionAndTheFocusIsNeverLost) {
     pressKey(VK_SPACE);
     settle();
     EXPECT_FALSE(form->visible());
+}
+
+// In high contrast (switched on through the appearance table, as Wine
+// cannot) the window draws in the scheme's pairs: its own labels, the frame
+// round the icons and the bare form, and what it answers its native controls.
+TEST_F(Pellock, InHighContrastTheWindowDrawsInTheSystemsColourPairs) {
+    using namespace testing_support::high_contrast;
+    const On scheme;
+    open();
+    const std::set<COLORREF> pair{kFace, kText};
+    for (const int id :
+         {Form1::Label5_0, Form1::Label6, Form1::Label5_1, Form1::Label5_2, Form1::Label5_3, Form1::Label5_4}) {
+        SCOPED_TRACE(id);
+        const auto seen = pixels(id);
+        const std::set<COLORREF> colours(seen.begin(), seen.end());
+        EXPECT_TRUE(colours.count(kText)) << "the text shows";
+        for (const COLORREF c : colours) EXPECT_TRUE(pair.count(c)) << std::hex << c;
+        EXPECT_GT(std::count(seen.begin(), seen.end(), kFace), std::count(seen.begin(), seen.end(), kText))
+            << "text on the face, not the other way round";
+    }
+    // Down through the frame's top line, on bare form either side of it.
+    RedrawWindow(form->hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    settle();
+    {
+        util::WindowDC dc = util::WindowDC::ofClient(form->hwnd());
+        const int x = form->pixels(1200), top = form->pixels(60);
+        std::set<COLORREF> strip;
+        for (int y = 0; y <= top + form->pixels(30); ++y) strip.insert(GetPixel(dc.get(), x, y));
+        EXPECT_EQ(strip, pair) << "the frame's line on the bare form";
+    }
+    const testing_support::ControlColours buttons{kText, kFace, kFace};
+    const struct {
+        int id;
+        UINT msg;
+    } natives[] = {{Form1::chkFlash, WM_CTLCOLORSTATIC},      {Form1::Option1_0, WM_CTLCOLORSTATIC},
+                   {Form1::Option1_0 + 3, WM_CTLCOLORSTATIC}, {Form1::cmdChangeTip, WM_CTLCOLORBTN},
+                   {Form1::cmdClose, WM_CTLCOLORBTN},         {Form1::cmdUnload, WM_CTLCOLORBTN}};
+    for (const auto& n : natives)
+        EXPECT_EQ(testing_support::controlColours(form->hwnd(), n.msg, wnd(n.id)), buttons) << n.id;
+    // The text box keeps the system's window colours, which high contrast sets.
+    EXPECT_EQ(testing_support::controlColours(form->hwnd(), WM_CTLCOLOREDIT, wnd(Form1::txtTip)),
+              (testing_support::ControlColours{GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW),
+                                               GetSysColor(COLOR_WINDOW)}));
 }

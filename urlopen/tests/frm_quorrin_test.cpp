@@ -1,7 +1,6 @@
 // The URL launcher's window under Wine: real windows, fonts and clicks; only
 // the shell's open is recorded instead of happening.
 #include "frm_quorrin.h"
-#include "appearance.h"
 #include "effects.h"
 #include "test_support.h"
 
@@ -585,12 +584,8 @@ TEST_F(QuorrinWindow, AScreenReaderReadsTheLinkAsALinkAndItsActionOpensIt) {
 }
 
 TEST_F(QuorrinWindow, InHighContrastTheLinkIsInTheHotTrackColourAndTheRestInButtonText) {
-    appearance::Override scheme;
-    constexpr COLORREF kFace = RGB(16, 16, 16), kText = RGB(255, 255, 255), kHot = RGB(255, 255, 0);
-    appearance::current().highContrast = [] { return true; };
-    appearance::current().sysColor = [](int i) {
-        return i == COLOR_BTNFACE ? kFace : i == COLOR_BTNTEXT ? kText : i == COLOR_HOTLIGHT ? kHot : GetSysColor(i);
-    };
+    using namespace testing_support::high_contrast;
+    const On scheme;
     start();
     const struct {
         int id;
