@@ -92,6 +92,17 @@ DWORD systemBuild() {
     return info.dwBuildNumber;
 }
 
+double steadyMilliseconds() {
+    static const double perMs = [] {
+        LARGE_INTEGER f{};
+        QueryPerformanceFrequency(&f);
+        return static_cast<double>(f.QuadPart) / 1000.0;
+    }();
+    LARGE_INTEGER t{};
+    QueryPerformanceCounter(&t);
+    return static_cast<double>(t.QuadPart) / perMs;
+}
+
 double Pacer::wait(double nowMs) const {
     if (!last_) return 0;
     const double since = nowMs - *last_;
@@ -116,17 +127,6 @@ void leaveOutOfCaptures(HWND w) {
     static const auto setAffinity = reinterpret_cast<SetAffinityFn>(reinterpret_cast<void (*)()>(
         GetProcAddress(GetModuleHandleA("user32.dll"), "SetWindowDisplayAffinity")));
     if (affinity && setAffinity) setAffinity(w, *affinity);
-}
-
-double nowMs() {
-    static const double perMs = [] {
-        LARGE_INTEGER f{};
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart) / 1000.0;
-    }();
-    LARGE_INTEGER t{};
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / perMs;
 }
 
 UINT timerDelay(double ms) { return static_cast<UINT>(std::ceil(std::max(ms, 1.0))); }
@@ -211,7 +211,7 @@ void Loupe::show(POINT pixel) {
     render(true);
     SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     stillTicks_ = 0;
-    frames_.done(nowMs());
+    frames_.done(clock());
     nameSoon();
     // Without its hook it still follows, at the sampling tick.
     if (!reports_.running()) reports_.start(hwnd_, kPointerMoved);
@@ -252,7 +252,7 @@ void Loupe::tick(POINT pixel) {
 void Loupe::moveTo(POINT pixel) {
     if (!hwnd_) return;
     stillTicks_ = 0;
-    frames_.done(nowMs());
+    frames_.done(clock());
     place(pixel);
     render(true);
     nameSoon();
@@ -263,7 +263,7 @@ void Loupe::pointerReported() {
     if (!p || !shown()) return;
     reported_ = *p;
     if (framePending_) return;  // the frame's timer draws the latest place
-    const double wait = frames_.wait(nowMs());
+    const double wait = frames_.wait(clock());
     if (wait <= 0) {
         followNow();
         return;
@@ -280,7 +280,7 @@ void Loupe::followNow() {
 
 void Loupe::nameSoon() {
     if (namePending_ || loupe::coordinatesText(at_) == name_) return;
-    const double wait = names_.wait(nowMs());
+    const double wait = names_.wait(clock());
     if (wait > 0) namePending_ = SetTimer(hwnd_, kNameTimer, timerDelay(wait), nullptr) != 0;
     if (!namePending_) setName();
 }
@@ -292,7 +292,7 @@ void Loupe::setName() {
     const std::string text = loupe::coordinatesText(at_);
     if (text == name_) return;
     name_ = text;
-    names_.done(nowMs());
+    names_.done(clock());
     SetWindowTextA(hwnd_, text.c_str());
 }
 
@@ -428,6 +428,7 @@ void Loupe::render(bool force) {
         buffer_ = util::MemoryDC(nullptr, CreateCompatibleBitmap(screen.get(), size_.cx, size_.cy));
         if (!buffer_) return;
     }
+    ++renders_;
     HDC dc = buffer_.get();
     const int side = cells_ * zoom_, half = cells_ / 2;
     fill(dc, RECT{0, 0, size_.cx, size_.cy}, GetSysColor(COLOR_WINDOWFRAME));

@@ -62,6 +62,9 @@ std::optional<DWORD> captureAffinity(DWORD build);
 // manifest makes the version calls tell it); 0 when unknown.
 DWORD systemBuild();
 
+// Milliseconds from a fixed start, by the system's high-resolution counter.
+double steadyMilliseconds();
+
 // Something done at most once an interval: how long until it may be done
 // again, 0 when it may be done now.
 class Pacer {
@@ -122,6 +125,10 @@ public:
     double frameInterval() const { return frames_.interval(); }
     // The font of the lines under the view.
     HFONT labelFont() const { return font_.get(); }
+    // How many times it has drawn itself anew.
+    int renders() const { return renders_; }
+    // The clock its pace is kept by; a test may hold it still.
+    double (*clock)() = &loupe::steadyMilliseconds;
 
     // The view's size, in twips at the monitor's DPI, and the least room
     // left between pointer and loupe.
@@ -170,6 +177,7 @@ private:
     SIZE size_{};
     POINT at_{};
     int stillTicks_ = 0;
+    int renders_ = 0;
     // What the window shows, drawn once per change and copied on paint.
     util::MemoryDC buffer_;
     util::UniqueFont font_;
