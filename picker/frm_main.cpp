@@ -169,6 +169,9 @@ RECT FrmMain::frame() const {
 void FrmMain::applySize(bool expanded) {
     setHeightTwips(expanded ? kExpandedHeight : kCompactHeight);
     setWidthTwips(expanded ? kExpandedWidth : kCompactWidth);
+    // The compact strip hides most controls: Tab, their access keys and
+    // screen readers pass them by, as long as the strip is all there is.
+    leaveOutOffClient(!expanded);
 }
 
 void FrmMain::Timer1_Timer() {
