@@ -124,8 +124,8 @@ constexpr int kStillTicksPerLook = 5;
 void leaveOutOfCaptures(HWND w) {
     static const std::optional<DWORD> affinity = loupe::captureAffinity(loupe::systemBuild());
     using SetAffinityFn = BOOL(WINAPI*)(HWND, DWORD);
-    static const auto setAffinity = reinterpret_cast<SetAffinityFn>(reinterpret_cast<void (*)()>(
-        GetProcAddress(GetModuleHandleA("user32.dll"), "SetWindowDisplayAffinity")));
+    static const auto setAffinity = reinterpret_cast<SetAffinityFn>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("user32.dll"), "SetWindowDisplayAffinity")));
     if (affinity && setAffinity) setAffinity(w, *affinity);
 }
 
@@ -161,8 +161,8 @@ util::UniqueFont messageFont(int dpi) {
         f.lfHeight = MulDiv(f.lfHeight, dpi, ui::screenDpi(LOGPIXELSY));
         return util::UniqueFont(CreateFontIndirectW(&f));
     }
-    return util::UniqueFont(CreateFontA(-MulDiv(9, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+    return util::UniqueFont(CreateFontA(-MulDiv(9, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                         DEFAULT_PITCH | FF_DONTCARE, "MS Shell Dlg 2"));
 }
 
@@ -251,6 +251,9 @@ void Loupe::tick(POINT pixel) {
 
 void Loupe::moveTo(POINT pixel) {
     if (!hwnd_) return;
+    // What a pending frame would draw is older than this.
+    if (framePending_) KillTimer(hwnd_, kFrameTimer);
+    framePending_ = false;
     stillTicks_ = 0;
     frames_.done(clock());
     place(pixel);

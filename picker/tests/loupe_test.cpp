@@ -144,8 +144,8 @@ TEST(LoupeRules, ItKeepsClearOfThePointersPictureAndOfTheLeastDistance) {
         const RECT main{0, 0, 1024, 738};
         for (const POINT pointer : {POINT{300, 300}, POINT{1020, 730}}) {
             const RECT placed = loupe::placeBeside(pointer, {122, 140}, got, main);
-            const RECT picture{pointer.x - r.hotSpot.x, pointer.y - r.hotSpot.y,
-                               pointer.x - r.hotSpot.x + r.picture.cx, pointer.y - r.hotSpot.y + r.picture.cy};
+            const RECT picture{pointer.x - r.hotSpot.x, pointer.y - r.hotSpot.y, pointer.x - r.hotSpot.x + r.picture.cx,
+                               pointer.y - r.hotSpot.y + r.picture.cy};
             RECT overlap{};
             EXPECT_FALSE(IntersectRect(&overlap, &placed, &picture)) << pointer.x << "," << pointer.y;
         }
@@ -167,8 +167,8 @@ TEST(LoupeRules, ItRedrawsOnceAFrameOfItsMonitor) {
     loupe::Pacer pacer(16);
     const struct {
         double at, wait;
-    } steps[] = {{100, 0},    {101, 15},  {110, 6},   {116, 0},   {116.5, 15.5},
-                 {140, 0},    {160, 0},   {170, 6},   {90, 0},    {1000, 0}};
+    } steps[] = {{100, 0}, {101, 15}, {110, 6}, {116, 0}, {116.5, 15.5},
+                 {140, 0}, {160, 0},  {170, 6}, {90, 0},  {1000, 0}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.at);
         const double wait = pacer.wait(step.at);
@@ -181,8 +181,8 @@ TEST(LoupeRules, ItIsLeftOutOfCapturesOnlyWhereTheSystemHonoursIt) {
     const struct {
         DWORD build;
         bool excluded;
-    } rows[] = {{0, false},     {7601, false},  {17763, false}, {18363, false},
-                {19040, false}, {19041, true},  {19045, true},  {22631, true}};
+    } rows[] = {{0, false},     {7601, false}, {17763, false}, {18363, false},
+                {19040, false}, {19041, true}, {19045, true},  {22631, true}};
     for (const auto& r : rows) {
         const std::optional<DWORD> affinity = loupe::captureAffinity(r.build);
         EXPECT_EQ(affinity.has_value(), r.excluded) << r.build;
@@ -198,7 +198,8 @@ TEST(LoupeRules, ItIsLeftOutOfCapturesOnlyWhereTheSystemHonoursIt) {
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", 0,
                             KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key),
               ERROR_SUCCESS);
-    const LONG read = RegQueryValueExA(key, "CurrentBuildNumber", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
+    const LONG read =
+        RegQueryValueExA(key, "CurrentBuildNumber", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
     RegCloseKey(key);
     ASSERT_EQ(read, ERROR_SUCCESS);
     EXPECT_EQ(loupe::systemBuild(), static_cast<DWORD>(std::stoul(text)));
@@ -746,8 +747,8 @@ TEST_F(Loupe, DrawsAtMostOnceAFrameHoweverFastThePointerReports) {
     }
     EXPECT_LE(form->loupe().renders() - before, 1) << "drawn per report";
     EXPECT_TRUE(testing_support::pumpUntil([&] { return samePoint(form->loupe().pixel(), cursor()); }, 4000))
-        << "the last place drawn at the frame: " << form->loupe().pixel().x << "," << form->loupe().pixel().y
-        << " not " << cursor().x << "," << cursor().y;
+        << "the last place drawn at the frame: " << form->loupe().pixel().x << "," << form->loupe().pixel().y << " not "
+        << cursor().x << "," << cursor().y;
     EXPECT_LE(form->loupe().renders() - before, 2);
 }
 

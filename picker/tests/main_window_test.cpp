@@ -182,8 +182,8 @@ TEST_F(MainWindow, CompactLeavesWhatItHidesOutOfTheTabOrderAndOffTheScreen) {
         form->control(FrmMain::Text1).setFocus();
         std::vector<int> order = {FrmMain::Picture1, FrmMain::Check1, FrmMain::Text1};
         if (expanded)
-            order = {FrmMain::Picture1, FrmMain::Check1,  FrmMain::optStyle0 + 2, FrmMain::Command1, FrmMain::Check2,
-                     FrmMain::Command2_0, FrmMain::Command3, FrmMain::cmdExit,      FrmMain::Text1};
+            order = {FrmMain::Picture1,   FrmMain::Check1,   FrmMain::optStyle0 + 2, FrmMain::Command1, FrmMain::Check2,
+                     FrmMain::Command2_0, FrmMain::Command3, FrmMain::cmdExit,       FrmMain::Text1};
         for (int id : order) {
             pressKey(VK_TAB);
             EXPECT_EQ(GetFocus(), form->control(id).hwnd()) << "expected " << id;

@@ -390,8 +390,12 @@ TEST(FormLeavingOut, ControlsOutsideTheClientAreaLeaveTheTabOrderAndTheirAccessK
     // clang-format on
     for (const bool leaveOut : {false, true}) {
         SCOPED_TRACE(leaveOut ? "left out" : "left in");
-        testing_support::HookedForm form{FormSpec{.caption = "Strip", .clientWidth = 3000, .clientHeight = 2000,
-                                                  .placement = Placement::At, .left = 600, .top = 600}};
+        testing_support::HookedForm form{FormSpec{.caption = "Strip",
+                                                  .clientWidth = 3000,
+                                                  .clientHeight = 2000,
+                                                  .placement = Placement::At,
+                                                  .left = 600,
+                                                  .top = 600}};
         form.create(strip);
         std::vector<int> clicks;
         for (int id : {kNear, kFar}) form.control(id).onClick = [&clicks, id] { clicks.push_back(id); };
@@ -446,8 +450,8 @@ TEST(FormLeavingOut, AnAccessKeyIsTheLetterAfterASingleAmpersand) {
     const struct {
         const char* caption;
         char key;
-    } rows[] = {{"&Near", 'n'}, {"E&xit", 'x'}, {"= &&H Style", 0}, {"&&&Both", 'b'},
-                {"None", 0},    {"Trailing&", 0}, {"", 0},          {"&1st", '1'}};
+    } rows[] = {{"&Near", 'n'},   {"E&xit", 'x'}, {"= &&H Style", 0}, {"&&&Both", 'b'}, {"None", 0},
+                {"Trailing&", 0}, {"", 0},        {"&1st", '1'}};
     for (const auto& r : rows) EXPECT_EQ(accessKeyOf(r.caption), r.key) << r.caption;
 }
 
