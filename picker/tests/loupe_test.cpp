@@ -326,6 +326,13 @@ protected:
         ASSERT_TRUE(form->Timer1().enabled());
         form->Timer1().setInterval(3600 * 1000);
     }
+    // Started, the pointer there, sampling with the tick stopped.
+    POINT sampleAt(POINT p) {
+        start();
+        testing_support::moveCursor(p.x, p.y);
+        sampleWithoutTicks();
+        return p;
+    }
     HWND loupeWindow() { return form->loupe().hwnd(); }
     bool loupeShown() { return loupeWindow() && IsWindowVisible(loupeWindow()); }
     std::string loupeText() { return testing_support::windowText(loupeWindow()); }
@@ -676,10 +683,7 @@ double stillClock() { return 1.0e9; }
 // follows the pointer's moves with the sampling tick stopped.
 TEST_F(Loupe, FollowsThePointerFromAHookThreadThatEndsWithIt) {
     Patterns patterns(40, 40);
-    start();
-    const POINT from = patterns.screen(60, 60);
-    testing_support::moveCursor(from.x, from.y);
-    sampleWithoutTicks();
+    const POINT from = sampleAt(patterns.screen(60, 60));
     DWORD hook = form->loupe().pointerThread();
     ASSERT_NE(hook, 0U);
     EXPECT_NE(hook, GetCurrentThreadId());
@@ -714,10 +718,7 @@ TEST_F(Loupe, FollowsThePointerFromAHookThreadThatEndsWithIt) {
 // place it was told of is drawn once the frame is over.
 TEST_F(Loupe, DrawsAtMostOnceAFrameHoweverFastThePointerReports) {
     Patterns patterns(40, 40);
-    start();
-    const POINT from = patterns.screen(30, 30);
-    testing_support::moveCursor(from.x, from.y);
-    sampleWithoutTicks();
+    const POINT from = sampleAt(patterns.screen(30, 30));
     // One frame of the pointer's monitor, as the system reports its rate.
     MONITORINFOEXA info{};
     info.cbSize = sizeof info;
@@ -756,10 +757,7 @@ TEST_F(Loupe, DrawsAtMostOnceAFrameHoweverFastThePointerReports) {
 // most while the pointer moves, and names the pixel once it rests.
 TEST_F(Loupe, ItsNameChangesAtMostAFewTimesASecondAndNamesWhereThePointerRests) {
     Patterns patterns(40, 40);
-    start();
-    const POINT from = patterns.screen(30, 30);
-    testing_support::moveCursor(from.x, from.y);
-    sampleWithoutTicks();
+    const POINT from = sampleAt(patterns.screen(30, 30));
     ASSERT_EQ(loupeText(), loupe::coordinatesText(from));
     // Each new name is a new window text, which the system tells screen
     // readers of.
