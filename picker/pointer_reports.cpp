@@ -30,11 +30,11 @@ POINT unpack(std::uint64_t v) {
 }
 
 // The hook runs on the thread that set it, which serves only it.
-thread_local PointerReports::Shared* t_shared = nullptr;
+thread_local PointerReports::Shared* g_shared = nullptr;
 
 LRESULT CALLBACK mouseMoved(int code, WPARAM wp, LPARAM lp) {
-    if (code == HC_ACTION && wp == WM_MOUSEMOVE && t_shared && lp) {
-        PointerReports::Shared& s = *t_shared;
+    if (code == HC_ACTION && wp == WM_MOUSEMOVE && g_shared && lp) {
+        PointerReports::Shared& s = *g_shared;
         s.latest.store(pack(reinterpret_cast<const MSLLHOOKSTRUCT*>(lp)->pt));
         s.reported.store(true);
         if (!s.pending.exchange(true) && !PostMessageA(s.target, s.message, 0, 0)) s.pending.store(false);
@@ -46,7 +46,7 @@ DWORD WINAPI serve(void* param) {
     const std::unique_ptr<std::shared_ptr<PointerReports::Shared>> owned(
         static_cast<std::shared_ptr<PointerReports::Shared>*>(param));
     PointerReports::Shared& s = **owned;
-    t_shared = &s;
+    g_shared = &s;
     MSG msg;
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the queue that stop() posts its quit to
     const HHOOK hook = SetWindowsHookExA(WH_MOUSE_LL, mouseMoved, ui::instance(), 0);
@@ -56,7 +56,7 @@ DWORD WINAPI serve(void* param) {
         while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
         UnhookWindowsHookEx(hook);
     }
-    t_shared = nullptr;
+    g_shared = nullptr;
     return 0;
 }
 

@@ -781,7 +781,7 @@ TEST_F(Loupe, ItsNameChangesAtMostAFewTimesASecondAndNamesWhereThePointerRests) 
         at = POINT{from.x + i, from.y + i / 2};
         form->loupe().moveTo(at);
     }
-    settle();  // the events so far, not the name's timer
+    // Counted as each text is set, before any timer could run.
     EXPECT_LE(changes, 1);
     EXPECT_TRUE(testing_support::pumpUntil([&] { return loupeText() == loupe::coordinatesText(at); }, 3000))
         << loupeText();

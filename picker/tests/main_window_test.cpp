@@ -514,7 +514,9 @@ TEST_F(MainWindow, TheTextFollowsTheStoredStyleOnEveryUpdate) {
         EXPECT_EQ(sel.first, 0u);
         EXPECT_EQ(sel.second, std::string(row.expected).size());
     }
-    EXPECT_EQ(selectedStyle(), 2) << "the buttons are never consulted";
+    // The text never consults the buttons; they follow the last stored text
+    // that names one of them.
+    EXPECT_EQ(selectedStyle(), 5);
 }
 
 TEST_F(MainWindow, ChoosingAStyleSavesItAndKeepsTheFocusInTheText) {
@@ -848,7 +850,7 @@ TEST_F(MainWindow, TwoCopiesShareTheStore) {
     form->control(FrmMain::optStyle0 + 3).setValue(true);
     other.UpdateText();
     EXPECT_EQ(other.control(FrmMain::Text1).text(), "255");
-    EXPECT_TRUE(other.control(FrmMain::optStyle0 + 2).value());
+    EXPECT_TRUE(other.control(FrmMain::optStyle0 + 3).value()) << "its buttons follow the stored notation";
 }
 
 // The programs' shared manifest asks for per-monitor awareness (version 2 where
@@ -965,7 +967,7 @@ TEST_F(MainWindow, ANotationChosenInAnotherCopyShowsAtTheNextTickWithTheColourUn
         other.Timer1_Timer();
         EXPECT_EQ(other.currentColor(), 0x336699);
         EXPECT_EQ(other.control(FrmMain::Text1).text(), row.expected);
-        EXPECT_TRUE(other.control(FrmMain::optStyle0 + 2).value()) << "its own buttons stay as they were";
+        EXPECT_TRUE(other.control(FrmMain::optStyle0 + row.index).value()) << "its buttons follow";
     }
 }
 
