@@ -14,8 +14,7 @@ struct PointerReports::Shared {
     std::atomic<std::uint64_t> latest{0};
     std::atomic<bool> reported{false};
     std::atomic<bool> pending{false};
-    bool hooked = false;
-    util::UniqueKernelHandle ready;
+    util::UniqueKernelHandle quit;
 };
 
 namespace {
@@ -47,15 +46,15 @@ DWORD WINAPI serve(void* param) {
         static_cast<std::shared_ptr<PointerReports::Shared>*>(param));
     PointerReports::Shared& s = **owned;
     g_shared = &s;
-    MSG msg;
-    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the queue that stop() posts its quit to
     const HHOOK hook = SetWindowsHookExA(WH_MOUSE_LL, mouseMoved, ui::instance(), 0);
-    s.hooked = hook != nullptr;
-    SetEvent(s.ready.get());
-    if (hook) {
-        while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
-        UnhookWindowsHookEx(hook);
+    // The hook's calls come as messages sent to this thread; the loop ends
+    // when stop() says so.
+    const HANDLE quit = s.quit.get();
+    while (hook && MsgWaitForMultipleObjects(1, &quit, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
     }
+    if (hook) UnhookWindowsHookEx(hook);
     g_shared = nullptr;
     return 0;
 }
@@ -67,19 +66,15 @@ bool PointerReports::start(HWND target, UINT message) {
     auto shared = std::make_shared<Shared>();
     shared->target = target;
     shared->message = message;
-    shared->ready.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    if (!shared->ready) return false;
+    shared->quit.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    if (!shared->quit) return false;
+    // Not waited for: the loupe shows at once, and follows from the first
+    // move the hook sees.
     auto* param = new std::shared_ptr<Shared>(shared);
     DWORD id = 0;
     util::UniqueKernelHandle thread(CreateThread(nullptr, 0, serve, param, 0, &id));
     if (!thread) {
         delete param;
-        return false;
-    }
-    // Whether the hook took is known once the thread says so.
-    if (WaitForSingleObject(shared->ready.get(), 5000) != WAIT_OBJECT_0 || !shared->hooked) {
-        PostThreadMessageA(id, WM_QUIT, 0, 0);
-        WaitForSingleObject(thread.get(), 5000);
         return false;
     }
     shared_ = std::move(shared);
@@ -90,7 +85,7 @@ bool PointerReports::start(HWND target, UINT message) {
 
 void PointerReports::stop() {
     if (!thread_) return;
-    PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
+    SetEvent(shared_->quit.get());
     // The thread only ever posts, so it ends at once; the bound is for a
     // system that keeps it in a call longer than that.
     WaitForSingleObject(thread_.get(), 5000);

@@ -21,7 +21,8 @@ public:
 
     // From now on each move of the pointer posts `message` to `target`, one
     // at a time: none more is posted until take() has been called. False
-    // when the thread or its hook could not be made.
+    // when the thread could not be made (one whose hook the system refuses
+    // ends by itself).
     bool start(HWND target, UINT message);
     // The hook and its thread end; back once the thread has.
     void stop();
