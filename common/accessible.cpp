@@ -334,6 +334,7 @@ long accessibleState(const Control& c) {
     long s = 0;
     const HWND w = c.hwnd();
     if (!IsWindowVisible(w)) s |= STATE_SYSTEM_INVISIBLE;
+    if (c.offClient()) s |= STATE_SYSTEM_OFFSCREEN;
     if (!IsWindowEnabled(w)) s |= STATE_SYSTEM_UNAVAILABLE;
     if (c.focusable()) s |= STATE_SYSTEM_FOCUSABLE;
     if (GetFocus() == w) s |= STATE_SYSTEM_FOCUSED;

@@ -266,6 +266,44 @@ bool Control::focusable() const {
     }
 }
 
+bool Control::wantsTabStop() const {
+    if (offClient_) return false;
+    switch (spec_.kind) {
+    case Kind::Label:
+        return spec_.link;
+    case Kind::ImageBox:
+        return false;
+    case Kind::OptionButton:
+        // Like any option group, only the selected button is a tab stop.
+        return spec_.tabStop && selected_;
+    default:
+        return spec_.tabStop;
+    }
+}
+
+void Control::setOffClient(bool off) {
+    if (offClient_ == off) return;
+    offClient_ = off;
+    LONG_PTR st = GetWindowLongPtrA(hwnd_, GWL_STYLE);
+    st = wantsTabStop() ? (st | WS_TABSTOP) : (st & ~static_cast<LONG_PTR>(WS_TABSTOP));
+    SetWindowLongPtrA(hwnd_, GWL_STYLE, st);
+    raiseEvent(EVENT_OBJECT_STATECHANGE, hwnd_);
+}
+
+char accessKeyOf(const std::string& caption) {
+    for (size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (caption[i + 1] != '&') {
+            // A single character in the low word is lowered in place, by the
+            // rules of the user's code page.
+            const auto ch = static_cast<UINT_PTR>(static_cast<unsigned char>(caption[i + 1]));
+            return static_cast<char>(reinterpret_cast<UINT_PTR>(CharLowerA(reinterpret_cast<LPSTR>(ch))));
+        }
+        ++i;
+    }
+    return 0;
+}
+
 bool Control::value() const {
     if (spec_.kind == Kind::OptionButton) return selected_;
     return SendMessageA(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -285,7 +323,7 @@ void Control::setValue(bool on) {
         SendMessageA(c.hwnd_, BM_SETCHECK, sel ? BST_CHECKED : BST_UNCHECKED, 0);
         raiseEvent(EVENT_OBJECT_STATECHANGE, c.hwnd_);
         LONG_PTR st = GetWindowLongPtrA(c.hwnd_, GWL_STYLE);
-        st = (sel && c.spec_.tabStop) ? (st | WS_TABSTOP) : (st & ~static_cast<LONG_PTR>(WS_TABSTOP));
+        st = c.wantsTabStop() ? (st | WS_TABSTOP) : (st & ~static_cast<LONG_PTR>(WS_TABSTOP));
         SetWindowLongPtrA(c.hwnd_, GWL_STYLE, st);
     };
     if (!on) {

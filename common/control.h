@@ -76,6 +76,10 @@ struct MouseEvent {
 
 class Form;
 
+// The access key a caption marks with "&", lower case; 0 for none ("&&" is
+// an ampersand shown, not a mark).
+char accessKeyOf(const std::string& caption);
+
 // ---------------------------------------------------------------- colours ----
 
 // The colours the layer's own controls draw with. Outside high contrast,
@@ -162,6 +166,9 @@ public:
     void valueChanged();
     // Whether the keyboard can reach the control.
     bool focusable() const;
+    // Left out because it lies wholly outside the form's client area, while
+    // the form leaves such controls out (see Form::leaveOutOffClient).
+    bool offClient() const { return offClient_; }
 
     const ControlSpec& spec() const { return spec_; }
     HFONT font() const { return font_; }
@@ -193,6 +200,9 @@ private:
     friend void refreshAnnotation(Control&);
     friend void clearAnnotation(Control&);
     LRESULT handleNative(UINT msg, WPARAM wp, LPARAM lp);
+    // Whether Tab stops here: what its kind and table say, unless left out.
+    bool wantsTabStop() const;
+    void setOffClient(bool off);
     // The native control's own procedure, in the character set its window has.
     LRESULT callNative(UINT msg, WPARAM wp, LPARAM lp);
 
@@ -208,6 +218,7 @@ private:
     int tooltipWidth_ = 0;    // the widest the tooltip may be, in pixels
     bool pressed_ = false;
     bool selected_ = false;  // option buttons keep their own state
+    bool offClient_ = false;
     std::string accName_;
     IUnknown* accessible_ = nullptr;  // made at the first question, released with the control
     // Native controls: whether the system's object carries the layer's name

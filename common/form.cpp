@@ -26,6 +26,7 @@ RECT windowRect(HWND w) {
 bool isArrowKey(WPARAM vk) { return vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN; }
 
 bool canFocus(const Control& c) {
+    if (c.offClient()) return false;
     switch (c.kind()) {
     case Kind::Label:
         return c.spec().link && c.enabled();
@@ -183,7 +184,8 @@ Control* Form::nextOption(const Control& from, bool back) {
     for (std::ptrdiff_t step = 1; step < n; ++step) {
         const std::ptrdiff_t i = ((back ? at - step : at + step) % n + n) % n;
         Control& c = *controls_[static_cast<size_t>(i)];
-        if (c.kind() == Kind::OptionButton && c.spec_.group == from.spec_.group && c.enabled() && c.visible())
+        if (c.kind() == Kind::OptionButton && c.spec_.group == from.spec_.group && c.enabled() && c.visible() &&
+            !c.offClient())
             return &c;
     }
     return nullptr;
@@ -289,6 +291,7 @@ void Form::DpiSide::setFrame(SIZE size, const POINT* at) {
 void Form::DpiSide::layOutInside() {
     form_.setWindowIcons();
     for (auto& c : form_.controls_) c->layOut();
+    form_.markOffClient();
     // The fonts of the old DPI are no longer selected into any control.
     const int dpi = form_.dpi();
     std::erase_if(form_.fonts_, [&](const CachedFont& f) { return f.dpi != dpi; });
@@ -346,6 +349,53 @@ Timer& Form::addTimer(UINT id, UINT intervalMs, bool enabled) {
 
 void Form::unload() {
     if (hwnd_) SendMessageA(hwnd_, WM_CLOSE, 0, 0);
+}
+
+void Form::leaveOutOffClient(bool on) {
+    leaveOutOffClient_ = on;
+    markOffClient();
+}
+
+void Form::markOffClient() {
+    // A minimised form has no client area to speak of: its controls stay as
+    // they were until it is restored.
+    if (!hwnd_ || IsIconic(hwnd_)) return;
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    for (auto& c : controls_) {
+        RECT r = windowRect(c->hwnd());
+        MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
+        RECT shown{};
+        c->setOffClient(leaveOutOffClient_ && !IntersectRect(&shown, &r, &client));
+    }
+    // The keyboard never stays where the user cannot see it.
+    const Control* focused = controlOf(GetFocus());
+    if (!focused || !focused->offClient()) return;
+    for (auto& c : controls_)
+        if (canFocus(*c)) {
+            c->setFocus();
+            break;
+        }
+}
+
+bool Form::accessKeyOnlyOffClient(const MSG& msg) {
+    if (msg.message != WM_SYSCHAR && msg.message != WM_CHAR) return false;
+    if (msg.message == WM_CHAR) {
+        // Only where the dialog manager would take the key as one.
+        auto copy = msg;
+        const auto code = SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&copy));
+        if (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) return false;
+    }
+    const std::string typed(1, static_cast<char>(msg.wParam));
+    const char key = accessKeyOf("&" + typed);
+    if (key == 0) return false;
+    bool any = false;
+    for (auto& c : controls_) {
+        if (accessKeyOf(c->text()) != key) continue;
+        if (!c->offClient()) return false;
+        any = true;
+    }
+    return any;
 }
 
 void Form::paintShapes(HDC dc) {
@@ -416,6 +466,7 @@ bool Form::preTranslate(MSG& msg) {
             return true;
         }
     }
+    if (accessKeyOnlyOffClient(msg)) return true;
     return IsDialogMessageA(hwnd_, &msg) != FALSE;
 }
 
@@ -508,6 +559,9 @@ LRESULT Form::handle(UINT msg, WPARAM wp, LPARAM lp) {
             if (r.right - r.left != sizeBeforeDrag_.cx) outerWidth_ = twips(r.right - r.left);
             if (r.bottom - r.top != sizeBeforeDrag_.cy) outerHeight_ = twips(r.bottom - r.top);
         }
+        break;
+    case WM_SIZE:
+        markOffClient();
         break;
     case WM_SYSCOLORCHANGE:
         followColors(true);

@@ -100,6 +100,12 @@ public:
     // Closes the form as the close box does: cancelUnload may refuse.
     void unload();
 
+    // While on, a control wholly outside the client area (the form made
+    // smaller than its layout) is out of the tab order, its access key does
+    // nothing and screen readers read it as off-screen; the keyboard is never
+    // left on one. Off (at first), every control is as its table says.
+    void leaveOutOffClient(bool on);
+
     // True while an arrow key is selecting an option of a group: the click
     // handler then runs, and the focus must stay in the group.
     bool selectingByArrowKey() const { return selectingByArrow_; }
@@ -158,6 +164,11 @@ private:
     void setWindowIcons();
     // Drops every brush of the old colours and draws the form anew.
     void followColors(bool tellChildren);
+    // Marks the controls outside the client area, while they are left out.
+    void markOffClient();
+    // An access key (Alt+key, or the key alone where the focused control
+    // takes no characters) that only controls left out answer to.
+    bool accessKeyOnlyOffClient(const MSG& msg);
 
     FormSpec spec_;
     HWND hwnd_ = nullptr;
@@ -204,6 +215,7 @@ private:
     util::UniqueBrush backBrush_;
     HWND lastFocus_ = nullptr;
     bool selectingByArrow_ = false;
+    bool leaveOutOffClient_ = false;
     HWND centreOn_ = nullptr;
 };
 

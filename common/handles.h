@@ -71,6 +71,9 @@ struct KernelClose {
     static HANDLE invalid() noexcept { return INVALID_HANDLE_VALUE; }
     void operator()(HANDLE h) const noexcept { CloseHandle(h); }
 };
+struct DcDelete {
+    void operator()(HDC dc) const noexcept { DeleteDC(dc); }
+};
 struct ItemIdListFree {
     void operator()(LPITEMIDLIST p) const noexcept { taskMemFree(p); }
 };
@@ -82,6 +85,7 @@ using UniqueMenu = UniqueHandle<HMENU, MenuClose>;
 using UniqueFont = UniqueHandle<HFONT, GdiClose>;
 using UniqueBrush = UniqueHandle<HBRUSH, GdiClose>;
 using UniquePen = UniqueHandle<HPEN, GdiClose>;
+using UniqueBitmap = UniqueHandle<HBITMAP, GdiClose>;
 using UniqueKernelHandle = UniqueHandle<HANDLE, KernelClose>;
 using UniqueItemIdList = UniqueHandle<LPITEMIDLIST, ItemIdListFree>;
 
@@ -123,6 +127,44 @@ private:
     HWND wnd_;
     PAINTSTRUCT ps_{};
     HDC dc_;
+};
+
+// A memory DC and the bitmap it draws into, both owned: the bitmap stays
+// selected while they live, and the DC's own one goes back in before either
+// is deleted (a bitmap still selected into a DC is never freed).
+class MemoryDC {
+public:
+    MemoryDC() noexcept = default;
+    // A DC like `like` (the screen's when null) drawing into `bitmap`.
+    MemoryDC(HDC like, HBITMAP bitmap) noexcept : dc_(CreateCompatibleDC(like)), bitmap_(bitmap) {
+        if (dc_ && bitmap_) old_ = SelectObject(dc_.get(), bitmap_.get());
+    }
+    MemoryDC(const MemoryDC&) = delete;
+    MemoryDC& operator=(const MemoryDC&) = delete;
+    MemoryDC(MemoryDC&& o) noexcept
+        : dc_(std::move(o.dc_)), bitmap_(std::move(o.bitmap_)), old_(std::exchange(o.old_, nullptr)) {}
+    MemoryDC& operator=(MemoryDC&& o) noexcept {
+        if (this != &o) {
+            putBack();
+            dc_ = std::move(o.dc_);
+            bitmap_ = std::move(o.bitmap_);
+            old_ = std::exchange(o.old_, nullptr);
+        }
+        return *this;
+    }
+    ~MemoryDC() { putBack(); }
+    HDC get() const noexcept { return dc_.get(); }
+    HBITMAP bitmap() const noexcept { return bitmap_.get(); }
+    explicit operator bool() const noexcept { return dc_ && bitmap_ && old_; }
+
+private:
+    void putBack() noexcept {
+        if (dc_ && old_) SelectObject(dc_.get(), old_);
+        old_ = nullptr;
+    }
+    UniqueHandle<HDC, DcDelete> dc_;
+    UniqueBitmap bitmap_;
+    HGDIOBJ old_ = nullptr;
 };
 
 // Restores the previously selected object when the scope ends.

@@ -169,6 +169,9 @@ RECT FrmMain::frame() const {
 void FrmMain::applySize(bool expanded) {
     setHeightTwips(expanded ? kExpandedHeight : kCompactHeight);
     setWidthTwips(expanded ? kExpandedWidth : kCompactWidth);
+    // The compact strip hides most controls: Tab, their access keys and
+    // screen readers pass them by, as long as the strip is all there is.
+    leaveOutOffClient(!expanded);
 }
 
 void FrmMain::Timer1_Timer() {
@@ -283,7 +286,10 @@ void FrmMain::UpdateText() {
     // (another running copy may have changed it), so that a tick with
     // nothing changed reads nothing.
     const bool changed = !optionsWatch_ || optionsWatch_->changed();
-    if (changed || !style_) style_ = settings_.get(kSection, "Style", "2");
+    if (changed || !style_) {
+        style_ = settings_.get(kSection, "Style", "2");
+        followStoredStyle();
+    }
     const std::optional<std::string>& style = style_;
     const std::string shown = text.text();
     const std::string wanted = style ? notationText(*style, currentColor()) : shown;
@@ -302,6 +308,20 @@ void FrmMain::UpdateText() {
         control(Picture1).valueChanged();
     }
     SendMessageA(box, EM_SETSEL, 0, -1);
+}
+
+void FrmMain::followStoredStyle() {
+    // Only a change of the stored text moves the buttons: a text read again
+    // after this window's own choice (written or not) leaves them alone.
+    if (!style_ || style_ == storedStyle_) return;
+    storedStyle_ = style_;
+    for (int i = 0; i < 6; ++i) {
+        ui::Control& option = control(optStyle0 + i);
+        if (*style_ != std::to_string(i) || option.value()) continue;
+        followingStore_ = true;
+        option.setValue(true);
+        followingStore_ = false;
+    }
 }
 
 int FrmMain::keyUp(int key) {
@@ -349,6 +369,8 @@ void FrmMain::Check2_Click() {
 }
 
 void FrmMain::optStyle_Click(int Index) {
+    // Selected because the store already says so: nothing to write back.
+    if (followingStore_) return;
     settings_.save(kSection, "Style", std::to_string(Index));
     style_.reset();
     UpdateText();
@@ -381,6 +403,8 @@ void FrmMain::cmdExit_Click() {
 }
 
 bool FrmMain::Form_Unload() {
+    // The close is never refused: the loupe goes before anything else of it.
+    loupe_.destroy();
     // A minimised or maximised window is saved where it would be restored.
     WINDOWPLACEMENT wp{};
     wp.length = sizeof wp;

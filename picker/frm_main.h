@@ -82,6 +82,8 @@ private:
     void applySize(bool expanded);
     RECT frame() const;  // the outer frame, screen pixels
     std::string get(const char* key, const std::string& def) const;
+    // A notation stored by another copy (or by hand) selects its option button.
+    void followStoredStyle();
     // The loupe shows exactly while sampling is on and the user wants it.
     void showLoupeIfSampling();
 
@@ -98,6 +100,10 @@ private:
     // changed (another copy may have changed it) or this window wrote it.
     std::optional<SectionWatch> optionsWatch_;
     std::optional<std::string> style_;
+    // The stored "Style" the option buttons last followed; set while they
+    // follow it, so that the selection is not written back.
+    std::optional<std::string> storedStyle_;
+    bool followingStore_ = false;
     Loupe loupe_;
     bool loupeWanted_ = true;
 };

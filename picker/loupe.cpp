@@ -46,21 +46,69 @@ int cellsAcross(int viewPixels, int zoom) {
     return std::max(cells, 3);
 }
 
-RECT placeBeside(POINT pointer, SIZE size, int clearance, const RECT& workArea) {
+Margins clearOfPointer(int least, SIZE picture, POINT hotSpot) {
+    // The picture covers from hotSpot pixels before the pointer's pixel to
+    // the rest of its size after it.
+    return Margins{std::max<int>(least, hotSpot.x + 1), std::max<int>(least, hotSpot.y + 1),
+                   std::max<int>(least, picture.cx - hotSpot.x), std::max<int>(least, picture.cy - hotSpot.y)};
+}
+
+RECT placeBeside(POINT pointer, SIZE size, const Margins& margins, const RECT& workArea) {
     // One axis at a time: after the pointer, else before it, else on the
     // side with more room even if the loupe then leaves the work area.
-    const auto start = [clearance](long at, long length, long lo, long hi) {
-        const long after = at + clearance, before = at - clearance - length + 1;
-        if (after + length <= hi) return after;
-        if (before >= lo) return before;
-        return hi - (at + 1) >= at - lo ? after : before;
+    const auto start = [](long at, long length, long before, long after, long lo, long hi) {
+        const long next = at + after, previous = at - before - length + 1;
+        if (next + length <= hi) return next;
+        if (previous >= lo) return previous;
+        return hi - (at + 1) >= at - lo ? next : previous;
     };
-    const long x = start(pointer.x, size.cx, workArea.left, workArea.right);
-    const long y = start(pointer.y, size.cy, workArea.top, workArea.bottom);
+    const long x = start(pointer.x, size.cx, margins.left, margins.right, workArea.left, workArea.right);
+    const long y = start(pointer.y, size.cy, margins.top, margins.bottom, workArea.top, workArea.bottom);
     return RECT{x, y, x + size.cx, y + size.cy};
 }
 
 std::string coordinatesText(POINT p) { return std::to_string(p.x) + ", " + std::to_string(p.y); }
+
+double frameMilliseconds(DWORD hertz) { return 1000.0 / (hertz > 1 ? hertz : 60); }
+
+std::optional<DWORD> captureAffinity(DWORD build) {
+    constexpr DWORD kExcludeFromCapture = 0x11;  // WDA_EXCLUDEFROMCAPTURE
+    constexpr DWORD kFirstBuild = 19041;         // Windows 10 2004
+    if (build < kFirstBuild) return std::nullopt;
+    return kExcludeFromCapture;
+}
+
+DWORD systemBuild() {
+    // ntdll's own answer: GetVersionEx and friends answer what the manifest
+    // lets them.
+    using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    const auto getVersion =
+        ntdll ? reinterpret_cast<RtlGetVersionFn>(reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "RtlGetVersion")))
+              : nullptr;
+    OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    if (!getVersion || getVersion(&info) != 0) return 0;
+    return info.dwBuildNumber;
+}
+
+double steadyMilliseconds() {
+    static const double perMs = [] {
+        LARGE_INTEGER f{};
+        QueryPerformanceFrequency(&f);
+        return static_cast<double>(f.QuadPart) / 1000.0;
+    }();
+    LARGE_INTEGER t{};
+    QueryPerformanceCounter(&t);
+    return static_cast<double>(t.QuadPart) / perMs;
+}
+
+double Pacer::wait(double nowMs) const {
+    if (!last_) return 0;
+    const double since = nowMs - *last_;
+    // A clock that went back (or a first call) never holds anything up.
+    return since >= 0 && since < interval_ ? interval_ - since : 0;
+}
 
 }  // namespace loupe
 
@@ -69,20 +117,53 @@ namespace {
 constexpr const char* kClass = "RavlinLoupe";
 constexpr UINT kPointerMoved = WM_APP + 1;
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED, missing from older headers
+constexpr UINT_PTR kFrameTimer = 1, kNameTimer = 2;
 // A look at the screen with the pointer still, every this many ticks.
 constexpr int kStillTicksPerLook = 5;
 
-// The one loupe that follows the pointer: a low-level hook has no context.
-Loupe* g_following = nullptr;
-
-// Where the system has it (Windows 10 2004 on), a window can be left out of
-// every capture of the screen, this program's own included.
-void excludeFromCapture(HWND w) {
+void leaveOutOfCaptures(HWND w) {
+    static const std::optional<DWORD> affinity = loupe::captureAffinity(loupe::systemBuild());
     using SetAffinityFn = BOOL(WINAPI*)(HWND, DWORD);
-    constexpr DWORD kExcludeFromCapture = 0x11;  // WDA_EXCLUDEFROMCAPTURE
-    const auto setAffinity = reinterpret_cast<SetAffinityFn>(
+    static const auto setAffinity = reinterpret_cast<SetAffinityFn>(
         reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("user32.dll"), "SetWindowDisplayAffinity")));
-    if (setAffinity) setAffinity(w, kExcludeFromCapture);
+    if (affinity && setAffinity) setAffinity(w, *affinity);
+}
+
+UINT timerDelay(double ms) { return static_cast<UINT>(std::ceil(std::max(ms, 1.0))); }
+
+// The refresh rate the system reports for the monitor, 0 when it cannot tell.
+DWORD refreshRate(HMONITOR monitor) {
+    MONITORINFOEXA info{};
+    info.cbSize = sizeof info;
+    if (!monitor || !GetMonitorInfoA(monitor, &info)) return 0;
+    DEVMODEA mode{};
+    mode.dmSize = sizeof mode;
+    if (!EnumDisplaySettingsA(info.szDevice, ENUM_CURRENT_SETTINGS, &mode)) return 0;
+    return mode.dmDisplayFrequency;
+}
+
+// The system's message font at a DPI: the one it gives for that DPI where it
+// can (Windows 10 1607 on), else the one of the system's DPI, scaled.
+util::UniqueFont messageFont(int dpi) {
+    struct Metrics : NONCLIENTMETRICSW {
+        int iPaddedBorderWidth;  // Vista's field, past what the headers for XP know
+    };
+    using ForDpiFn = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
+    static const auto forDpi = util::lateBound<ForDpiFn>("user32.dll", "SystemParametersInfoForDpi");
+    Metrics m{};
+    m.cbSize = sizeof m;
+    if (forDpi && forDpi(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0, static_cast<UINT>(dpi)))
+        return util::UniqueFont(CreateFontIndirectW(&m.lfMessageFont));
+    NONCLIENTMETRICSW old{};
+    old.cbSize = sizeof old;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof old, &old, 0)) {
+        LOGFONTW f = old.lfMessageFont;
+        f.lfHeight = MulDiv(f.lfHeight, dpi, ui::screenDpi(LOGPIXELSY));
+        return util::UniqueFont(CreateFontIndirectW(&f));
+    }
+    return util::UniqueFont(CreateFontA(-MulDiv(9, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                        DEFAULT_PITCH | FF_DONTCARE, "MS Shell Dlg 2"));
 }
 
 void fill(HDC dc, const RECT& r, COLORREF c) {
@@ -120,8 +201,7 @@ void Loupe::create() {
                             kClass, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, ui::instance(), this);
     if (!hwnd_) return;
     SetLayeredWindowAttributes(hwnd_, 0, 255, LWA_ALPHA);
-    excludeFromCapture(hwnd_);
-    buffer_.reset(CreateCompatibleDC(nullptr));
+    leaveOutOfCaptures(hwnd_);
 }
 
 void Loupe::show(POINT pixel) {
@@ -131,26 +211,27 @@ void Loupe::show(POINT pixel) {
     render(true);
     SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     stillTicks_ = 0;
-    g_following = this;
-    if (!hook_) hook_ = SetWindowsHookExA(WH_MOUSE_LL, mouseHook, ui::instance(), 0);
+    frames_.done(clock());
+    nameSoon();
+    // Without its hook it still follows, at the sampling tick.
+    if (!reports_.running()) reports_.start(hwnd_, kPointerMoved);
 }
 
 void Loupe::hide() {
-    if (hook_) UnhookWindowsHookEx(hook_);
-    hook_ = nullptr;
-    if (g_following == this) g_following = nullptr;
-    movePending_ = false;
-    if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
+    reports_.stop();
+    if (hwnd_) {
+        KillTimer(hwnd_, kFrameTimer);
+        KillTimer(hwnd_, kNameTimer);
+        ShowWindow(hwnd_, SW_HIDE);
+    }
+    framePending_ = namePending_ = false;
 }
 
 void Loupe::destroy() {
     hide();
     if (hwnd_) DestroyWindow(hwnd_);
     hwnd_ = nullptr;
-    if (oldBitmap_ && buffer_) SelectObject(buffer_.get(), oldBitmap_);
-    oldBitmap_ = nullptr;
-    bitmap_.reset();
-    buffer_.reset();
+    buffer_ = util::MemoryDC{};
     capture_ = Capture{};
     name_.clear();
 }
@@ -170,31 +251,138 @@ void Loupe::tick(POINT pixel) {
 
 void Loupe::moveTo(POINT pixel) {
     if (!hwnd_) return;
+    // What a pending frame would draw is older than this.
+    if (framePending_) KillTimer(hwnd_, kFrameTimer);
+    framePending_ = false;
     stillTicks_ = 0;
+    frames_.done(clock());
     place(pixel);
     render(true);
+    nameSoon();
+}
+
+void Loupe::pointerReported() {
+    const std::optional<POINT> p = reports_.take();
+    if (!p || !shown()) return;
+    reported_ = *p;
+    if (framePending_) return;  // the frame's timer draws the latest place
+    const double wait = frames_.wait(clock());
+    if (wait <= 0) {
+        followNow();
+        return;
+    }
+    framePending_ = SetTimer(hwnd_, kFrameTimer, timerDelay(wait), nullptr) != 0;
+    if (!framePending_) followNow();
+}
+
+void Loupe::followNow() {
+    if (framePending_) KillTimer(hwnd_, kFrameTimer);
+    framePending_ = false;
+    if (reported_.x != at_.x || reported_.y != at_.y) moveTo(reported_);
+}
+
+void Loupe::nameSoon() {
+    if (namePending_ || loupe::coordinatesText(at_) == name_) return;
+    const double wait = names_.wait(clock());
+    if (wait > 0) namePending_ = SetTimer(hwnd_, kNameTimer, timerDelay(wait), nullptr) != 0;
+    if (!namePending_) setName();
+}
+
+void Loupe::setName() {
+    if (namePending_) KillTimer(hwnd_, kNameTimer);
+    namePending_ = false;
+    // The coordinates are also the window's name, for screen readers.
+    const std::string text = loupe::coordinatesText(at_);
+    if (text == name_) return;
+    name_ = text;
+    names_.done(clock());
+    SetWindowTextA(hwnd_, text.c_str());
+}
+
+loupe::Margins Loupe::margins() {
+    // Beyond what the view shows around the pointer: the loupe is never in
+    // the piece of screen it shows, nor under the pointer's picture.
+    const int least = std::max(cells_ / 2 + 1, ui::toPixels(kClearanceTwips, dpi_));
+    CURSORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetCursorInfo(&info) || !(info.flags & CURSOR_SHOWING) || !info.hCursor)
+        return loupe::clearOfPointer(least, SIZE{}, POINT{});
+    if (info.hCursor != pointerPicture_) {
+        // Asked once a picture: the answer makes two bitmaps.
+        pointerPicture_ = info.hCursor;
+        pictureSize_ = SIZE{};
+        hotSpot_ = POINT{};
+        ICONINFO icon{};
+        if (GetIconInfo(info.hCursor, &icon)) {
+            const util::UniqueBitmap colour(icon.hbmColor), mask(icon.hbmMask);
+            BITMAP bm{};
+            if (colour && GetObjectA(colour.get(), sizeof bm, &bm))
+                pictureSize_ = SIZE{bm.bmWidth, bm.bmHeight};
+            else if (mask && GetObjectA(mask.get(), sizeof bm, &bm))
+                pictureSize_ = SIZE{bm.bmWidth, bm.bmHeight / 2};  // a monochrome pointer stacks its two masks
+            hotSpot_ = POINT{static_cast<LONG>(icon.xHotspot), static_cast<LONG>(icon.yHotspot)};
+        }
+    }
+    return loupe::clearOfPointer(least, pictureSize_, hotSpot_);
 }
 
 void Loupe::place(POINT pixel) {
     at_ = pixel;
+    // Redrawn at most once a frame of the monitor the pointer is on.
+    const HMONITOR monitor = MonitorFromPoint(pixel, MONITOR_DEFAULTTONEAREST);
+    if (monitor != monitor_) {
+        monitor_ = monitor;
+        frames_.setInterval(loupe::frameMilliseconds(refreshRate(monitor)));
+    }
     // Sized for the monitor the pointer is on: the DPI is the one the loupe
     // has there, known once it is there.
     for (int pass = 0; pass < 2; ++pass) {
+        ensureFont();
         const int view = ui::toPixels(kViewTwips, dpi_);
         cells_ = loupe::cellsAcross(view, zoom_);
         border_ = std::max(1, ui::toPixels(15, dpi_));
         mark_ = std::max(1, ui::toPixels(15, dpi_));
-        labelHeight_ = ui::toPixels(270, dpi_);
         const int side = cells_ * zoom_;
-        size_ = SIZE{side + 2 * border_, side + labelHeight_ + 2 * border_};
-        // Beyond what the view shows around the pointer: the loupe is never
-        // in the piece of screen it shows, nor under the pointer.
-        const int clearance = std::max(cells_ / 2 + 1, ui::toPixels(kClearanceTwips, dpi_));
-        const RECT r = loupe::placeBeside(pixel, size_, clearance, monitors::workAreaAt(pixel));
+        size_ = SIZE{side + 2 * border_, side + labelHeight() + 2 * border_};
+        const RECT r = loupe::placeBeside(pixel, size_, margins(), monitors::workAreaAt(pixel));
         SetWindowPos(hwnd_, HWND_TOPMOST, r.left, r.top, size_.cx, size_.cy, SWP_NOACTIVATE);
         const int now = ui::dpiOf(hwnd_);
         if (now == dpi_) break;
         dpi_ = now;
+    }
+}
+
+void Loupe::ensureFont() {
+    if (font_ && fontDpi_ == dpi_) return;
+    font_ = messageFont(dpi_);
+    fontDpi_ = dpi_;
+    lineHeight_ = ui::toPixels(195, dpi_);
+    const util::WindowDC screen = util::WindowDC::ofClient(nullptr);
+    if (screen && font_) {
+        const util::SelectObjectScope selected(screen.get(), font_.get());
+        TEXTMETRICA tm{};
+        if (GetTextMetricsA(screen.get(), &tm)) lineHeight_ = tm.tmHeight;
+    }
+}
+
+std::vector<std::string> Loupe::labelLines() const { return {loupe::coordinatesText(at_)}; }
+
+int Loupe::labelHeight() const {
+    // A line a row, with a little room above and below them all.
+    const auto lines = static_cast<int>(labelLines().size());
+    return lines * lineHeight_ + 2 * ui::toPixels(45, dpi_);
+}
+
+void Loupe::drawLabel(HDC dc, const RECT& area) const {
+    fill(dc, area, GetSysColor(COLOR_INFOBK));
+    const util::SelectObjectScope font(dc, font_.get());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
+    RECT line{area.left, area.top + ui::toPixels(45, dpi_), area.right, 0};
+    for (const std::string& text : labelLines()) {
+        line.bottom = line.top + lineHeight_;
+        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &line, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+        line.top = line.bottom;
     }
 }
 
@@ -209,13 +397,11 @@ bool Loupe::capture() {
         bi.bmiHeader.biBitCount = 32;
         bi.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
-        capture_.bitmap.reset(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-        capture_.dc.reset(CreateCompatibleDC(nullptr));
-        if (!capture_.bitmap || !capture_.dc || !bits) {
+        capture_.dc = util::MemoryDC(nullptr, CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+        if (!capture_.dc || !bits) {
             capture_ = Capture{};
             return false;
         }
-        capture_.old = SelectObject(capture_.dc.get(), capture_.bitmap.get());
         capture_.bits = static_cast<const std::uint32_t*>(bits);
         capture_.cells = cells_;
     }
@@ -236,17 +422,17 @@ bool Loupe::capture() {
 }
 
 void Loupe::render(bool force) {
-    if (!buffer_) return;
     const bool changed = capture();
     if (!changed && !force) return;
-    HDC dc = buffer_.get();
     BITMAP bm{};
-    if (!bitmap_ || !GetObjectA(bitmap_.get(), sizeof bm, &bm) || bm.bmWidth != size_.cx || bm.bmHeight != size_.cy) {
-        if (oldBitmap_) SelectObject(dc, oldBitmap_);
-        util::WindowDC screen = util::WindowDC::ofClient(nullptr);
-        bitmap_.reset(CreateCompatibleBitmap(screen.get(), size_.cx, size_.cy));
-        oldBitmap_ = SelectObject(dc, bitmap_.get());
+    if (!buffer_ || !GetObjectA(buffer_.bitmap(), sizeof bm, &bm) || bm.bmWidth != size_.cx ||
+        bm.bmHeight != size_.cy) {
+        const util::WindowDC screen = util::WindowDC::ofClient(nullptr);
+        buffer_ = util::MemoryDC(nullptr, CreateCompatibleBitmap(screen.get(), size_.cx, size_.cy));
+        if (!buffer_) return;
     }
+    ++renders_;
+    HDC dc = buffer_.get();
     const int side = cells_ * zoom_, half = cells_ / 2;
     fill(dc, RECT{0, 0, size_.cx, size_.cy}, GetSysColor(COLOR_WINDOWFRAME));
     COLORREF marked = 0;
@@ -264,50 +450,13 @@ void Loupe::render(bool force) {
     fill(dc, RECT{cx - m, cy + zoom_, cx + zoom_ + m, cy + zoom_ + m}, frame);
     fill(dc, RECT{cx - m, cy, cx, cy + zoom_}, frame);
     fill(dc, RECT{cx + zoom_, cy, cx + zoom_ + m, cy + zoom_}, frame);
-
-    RECT label{border_, border_ + side, size_.cx - border_, size_.cy - border_};
-    fill(dc, label, GetSysColor(COLOR_INFOBK));
-    if (!font_ || fontDpi_ != dpi_) {
-        font_.reset(CreateFontA(-MulDiv(825, dpi_, 7200), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                                "MS Sans Serif"));
-        fontDpi_ = dpi_;
-    }
-    const std::string text = loupe::coordinatesText(at_);
-    {
-        util::SelectObjectScope font(dc, font_.get());
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
-        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &label,
-                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    }
-    // The coordinates are also the window's name, for screen readers.
-    if (text != name_) {
-        name_ = text;
-        SetWindowTextA(hwnd_, text.c_str());
-    }
+    drawLabel(dc, RECT{border_, border_ + side, size_.cx - border_, size_.cy - border_});
     util::WindowDC window = util::WindowDC::ofClient(hwnd_);
     if (window) paint(window.get());
 }
 
 void Loupe::paint(HDC dc) const {
-    if (buffer_ && bitmap_) BitBlt(dc, 0, 0, size_.cx, size_.cy, buffer_.get(), 0, 0, SRCCOPY);
-}
-
-void Loupe::pointerMoved() {
-    movePending_ = false;
-    POINT p{};
-    if (GetCursorPos(&p) && (p.x != at_.x || p.y != at_.y)) moveTo(p);
-}
-
-LRESULT CALLBACK Loupe::mouseHook(int code, WPARAM wp, LPARAM lp) {
-    // Called for every move of the pointer anywhere, and only then: a note
-    // to the loupe's own queue, at most one at a time, and nothing more here.
-    if (code == HC_ACTION && wp == WM_MOUSEMOVE && g_following && !g_following->movePending_ && g_following->hwnd_) {
-        g_following->movePending_ = true;
-        PostMessageA(g_following->hwnd_, kPointerMoved, 0, 0);
-    }
-    return CallNextHookEx(nullptr, code, wp, lp);
+    if (buffer_) BitBlt(dc, 0, 0, size_.cx, size_.cy, buffer_.get(), 0, 0, SRCCOPY);
 }
 
 LRESULT CALLBACK Loupe::proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
@@ -315,6 +464,7 @@ LRESULT CALLBACK Loupe::proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         SetWindowLongPtrA(w, GWLP_USERDATA,
                           reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams));
     auto* self = reinterpret_cast<Loupe*>(GetWindowLongPtrA(w, GWLP_USERDATA));
+    if (self && self->hwnd_ != w) self = nullptr;
     switch (msg) {
     case WM_NCHITTEST:
         return HTTRANSPARENT;
@@ -323,10 +473,8 @@ LRESULT CALLBACK Loupe::proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(w, &ps);
-        if (self) self->paint(dc);
-        EndPaint(w, &ps);
+        const util::PaintDC dc(w);
+        if (self && dc) self->paint(dc.get());
         return 0;
     }
     case kDpiChanged:
@@ -334,7 +482,11 @@ LRESULT CALLBACK Loupe::proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         // suggestion would move it.
         return 0;
     case kPointerMoved:
-        if (self && self->hwnd_ == w) self->pointerMoved();
+        if (self) self->pointerReported();
+        return 0;
+    case WM_TIMER:
+        if (self && wp == kFrameTimer) self->followNow();
+        if (self && wp == kNameTimer) self->setName();
         return 0;
     case WM_NCDESTROY:
         SetWindowLongPtrA(w, GWLP_USERDATA, 0);

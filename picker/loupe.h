@@ -6,7 +6,10 @@
 #include "handles.h"
 #include "win.h"
 
+#include "pointer_reports.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,18 +36,51 @@ COLORREF markColour(COLORREF pixel);
 // How many screen pixels the view shows across: odd, so that the pointer's
 // pixel is the middle one, and at least three.
 int cellsAcross(int viewPixels, int zoom);
-// Where a loupe of this size goes: below right of the pointer, `clearance`
-// pixels from it each way; on the other side where that would leave the work
-// area (and there is room). It never covers the pointer.
-RECT placeBeside(POINT pointer, SIZE size, int clearance, const RECT& workArea);
+// The room a loupe keeps from the pointer's pixel on each side.
+struct Margins {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+// Clear of the pointer's picture, drawn with its hot spot on the pointer's
+// pixel, and at least `least` pixels away either way.
+Margins clearOfPointer(int least, SIZE picture, POINT hotSpot);
+// Where a loupe of this size goes: below right of the pointer, the margins
+// away from it; on the other side where that would leave the work area (and
+// there is room). It never covers the pointer.
+RECT placeBeside(POINT pointer, SIZE size, const Margins& margins, const RECT& workArea);
 // "x, y" in physical screen pixels.
 std::string coordinatesText(POINT p);
 
-}  // namespace loupe
+// The time one frame of a display lasts, in milliseconds, at the refresh rate
+// the system reports for it (0 and 1 stand for the hardware's default: 60 Hz
+// is taken then).
+double frameMilliseconds(DWORD hertz);
+// Where the system has it (Windows 10 2004, build 19041, on), a window can be
+// left out of captures of the screen; before, the same request blacks it out
+// in every capture. The affinity to ask for on that build, or none.
+std::optional<DWORD> captureAffinity(DWORD build);
+// The build of the running Windows, as the system itself tells it (not as a
+// manifest makes the version calls tell it); 0 when unknown.
+DWORD systemBuild();
 
-struct DcClose {
-    void operator()(HDC dc) const noexcept { DeleteDC(dc); }
+// Milliseconds from a fixed start, by the system's high-resolution counter.
+double steadyMilliseconds();
+
+// Something done at most once an interval: how long until it may be done
+// again, 0 when it may be done now.
+class Pacer {
+public:
+    explicit Pacer(double intervalMs = 0) : interval_(intervalMs) {}
+    void setInterval(double ms) { interval_ = ms; }
+    double interval() const { return interval_; }
+    double wait(double nowMs) const;
+    void done(double nowMs) { last_ = nowMs; }
+
+private:
+    double interval_;
+    std::optional<double> last_;
 };
+
+}  // namespace loupe
 
 class Loupe {
 public:
@@ -82,63 +118,78 @@ public:
     // The thickness of the frame around the sampled pixel.
     int markThickness() const { return mark_; }
 
-    // The view's size, in twips at the monitor's DPI, and the room left
-    // between pointer and loupe.
+    // The thread whose hook reports the pointer's moves, 0 while none runs.
+    DWORD pointerThread() const { return reports_.threadId(); }
+    // How often it redraws while the pointer moves: once a frame of the
+    // pointer's monitor.
+    double frameInterval() const { return frames_.interval(); }
+    // The font of the lines under the view.
+    HFONT labelFont() const { return font_.get(); }
+    // How many times it has drawn itself anew.
+    int renders() const { return renders_; }
+    // The clock its pace is kept by; a test may hold it still.
+    double (*clock)() = &loupe::steadyMilliseconds;
+
+    // The view's size, in twips at the monitor's DPI, and the least room
+    // left between pointer and loupe.
     static constexpr int kViewTwips = 1800;
     static constexpr int kClearanceTwips = 300;
+    // A screen reader hears of a new place at most this often.
+    static constexpr double kNameIntervalMs = 250;
 
 private:
     static LRESULT CALLBACK proc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
-    static LRESULT CALLBACK mouseHook(int code, WPARAM wp, LPARAM lp);
     void create();
     // Sizes the loupe for the DPI of the pointer's monitor and puts it beside it.
     void place(POINT pixel);
+    // The room it keeps from the pointer: its least distance, and the
+    // pointer's picture as the system draws it now.
+    loupe::Margins margins();
     // Reads the screen around the pixel; false when it shows what it showed.
     bool capture();
     // Draws the loupe and puts it on the screen: always when forced, else
     // only when the screen around the pixel changed.
     void render(bool force);
     void paint(HDC dc) const;
-    void pointerMoved();
+    // The lines under the view, one a row, and the room they take.
+    std::vector<std::string> labelLines() const;
+    int labelHeight() const;
+    void drawLabel(HDC dc, const RECT& area) const;
+    void ensureFont();
+    // A move the hook reported: drawn now, or at the next frame.
+    void pointerReported();
+    void followNow();
+    // The window's name, which screen readers read, follows the pixel now
+    // and then, and always once the pointer rests.
+    void nameSoon();
+    void setName();
 
     HWND hwnd_ = nullptr;
-    HHOOK hook_ = nullptr;
-    bool movePending_ = false;
+    PointerReports reports_;
+    POINT reported_{};
+    bool framePending_ = false, namePending_ = false;
+    loupe::Pacer frames_{1000.0 / 60};
+    loupe::Pacer names_{kNameIntervalMs};
+    HMONITOR monitor_ = nullptr;
     int zoom_ = loupe::kDefaultZoom;
     int dpi_ = 96;
-    int cells_ = 0, border_ = 1, mark_ = 1, labelHeight_ = 0;
+    int cells_ = 0, border_ = 1, mark_ = 1;
     SIZE size_{};
     POINT at_{};
     int stillTicks_ = 0;
+    int renders_ = 0;
     // What the window shows, drawn once per change and copied on paint.
-    util::UniqueHandle<HDC, DcClose> buffer_;
-    util::UniqueHandle<HBITMAP, util::GdiClose> bitmap_;
-    HGDIOBJ oldBitmap_ = nullptr;
+    util::MemoryDC buffer_;
     util::UniqueFont font_;
-    int fontDpi_ = 0;
+    int fontDpi_ = 0, lineHeight_ = 0;
     std::string name_;
+    // The pointer's picture last asked about, and its size and hot spot.
+    HCURSOR pointerPicture_ = nullptr;
+    SIZE pictureSize_{};
+    POINT hotSpot_{};
     // The screen piece, one pixel a cell, and what it held the last time.
     struct Capture {
-        Capture() = default;
-        Capture(Capture&&) = default;
-        Capture& operator=(Capture&& o) noexcept {
-            if (this != &o) {
-                if (dc && old) SelectObject(dc.get(), old);
-                dc = std::move(o.dc);
-                bitmap = std::move(o.bitmap);
-                old = std::exchange(o.old, nullptr);
-                bits = std::exchange(o.bits, nullptr);
-                cells = std::exchange(o.cells, 0);
-                last = std::move(o.last);
-            }
-            return *this;
-        }
-        ~Capture() {
-            if (dc && old) SelectObject(dc.get(), old);
-        }
-        util::UniqueHandle<HDC, DcClose> dc;
-        util::UniqueHandle<HBITMAP, util::GdiClose> bitmap;
-        HGDIOBJ old = nullptr;
+        util::MemoryDC dc;
         const std::uint32_t* bits = nullptr;
         int cells = 0;
         std::vector<std::uint32_t> last;

@@ -96,7 +96,7 @@ TEST(LoupeRules, ItSitsBelowRightAndMovesToTheOtherSideAtTheEdges) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
-        const RECT got = loupe::placeBeside(r.pointer, size, d, r.area);
+        const RECT got = loupe::placeBeside(r.pointer, size, {d, d, d, d}, r.area);
         EXPECT_EQ(got.left, r.topLeft.x);
         EXPECT_EQ(got.top, r.topLeft.y);
         EXPECT_EQ(got.right - got.left, size.cx);
@@ -112,9 +112,98 @@ TEST(LoupeRules, ItSitsBelowRightAndMovesToTheOtherSideAtTheEdges) {
     }
     // No room either side: it stays off the pointer, on the roomier side.
     const RECT narrow{0, 0, 100, 100};
-    const RECT r = loupe::placeBeside({30, 80}, size, d, narrow);
+    const RECT r = loupe::placeBeside({30, 80}, size, {d, d, d, d}, narrow);
     EXPECT_EQ(r.left, 50);
     EXPECT_EQ(r.bottom - 1, 80 - d);
+}
+
+// The pointer's picture sits with its hot spot on the pointer's pixel: the
+// loupe keeps clear of all of it, and of the least distance too.
+TEST(LoupeRules, ItKeepsClearOfThePointersPictureAndOfTheLeastDistance) {
+    const struct {
+        const char* what;
+        SIZE picture;
+        POINT hotSpot;
+        loupe::Margins margins;  // left, top, right, bottom
+    } rows[] = {
+        {"no picture (hidden pointer)", {0, 0}, {0, 0}, {20, 20, 20, 20}},
+        {"the standard arrow, 32 px", {32, 32}, {0, 0}, {20, 20, 32, 32}},
+        {"a large arrow, 96 px", {96, 96}, {0, 0}, {20, 20, 96, 96}},
+        {"a large cross, hot spot in the middle", {96, 96}, {48, 48}, {49, 49, 48, 48}},
+        {"a hand, hot spot near the top", {128, 128}, {40, 6}, {41, 20, 88, 122}},
+        {"a small picture inside the distance", {16, 16}, {8, 8}, {20, 20, 20, 20}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const loupe::Margins got = loupe::clearOfPointer(20, r.picture, r.hotSpot);
+        EXPECT_EQ(got.left, r.margins.left);
+        EXPECT_EQ(got.top, r.margins.top);
+        EXPECT_EQ(got.right, r.margins.right);
+        EXPECT_EQ(got.bottom, r.margins.bottom);
+        // Placed with those margins, below right and above left alike, the
+        // loupe shares no pixel with the picture.
+        const RECT main{0, 0, 1024, 738};
+        for (const POINT pointer : {POINT{300, 300}, POINT{1020, 730}}) {
+            const RECT placed = loupe::placeBeside(pointer, {122, 140}, got, main);
+            const RECT picture{pointer.x - r.hotSpot.x, pointer.y - r.hotSpot.y, pointer.x - r.hotSpot.x + r.picture.cx,
+                               pointer.y - r.hotSpot.y + r.picture.cy};
+            RECT overlap{};
+            EXPECT_FALSE(IntersectRect(&overlap, &placed, &picture)) << pointer.x << "," << pointer.y;
+        }
+    }
+}
+
+TEST(LoupeRules, ItRedrawsOnceAFrameOfItsMonitor) {
+    // clang-format off
+    const struct {
+        DWORD hertz;
+        double ms;
+    } rates[] = {{0, 1000.0 / 60}, {1, 1000.0 / 60}, {60, 1000.0 / 60}, {75, 1000.0 / 75},
+                 {144, 1000.0 / 144}, {240, 1000.0 / 240}, {30, 1000.0 / 30}};
+    // clang-format on
+    for (const auto& r : rates) EXPECT_DOUBLE_EQ(loupe::frameMilliseconds(r.hertz), r.ms) << r.hertz << " Hz";
+
+    // A report at each of these times, the pacer at 16 ms: how long each one
+    // waits (0: drawn at once, and then counted as the last drawing).
+    loupe::Pacer pacer(16);
+    const struct {
+        double at, wait;
+    } steps[] = {{100, 0}, {101, 15}, {110, 6}, {116, 0}, {116.5, 15.5},
+                 {140, 0}, {160, 0},  {170, 6}, {90, 0},  {1000, 0}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.at);
+        const double wait = pacer.wait(step.at);
+        EXPECT_DOUBLE_EQ(wait, step.wait);
+        if (wait == 0) pacer.done(step.at);
+    }
+}
+
+TEST(LoupeRules, ItIsLeftOutOfCapturesOnlyWhereTheSystemHonoursIt) {
+    const struct {
+        DWORD build;
+        bool excluded;
+    } rows[] = {{0, false},     {7601, false}, {17763, false}, {18363, false},
+                {19040, false}, {19041, true}, {19045, true},  {22631, true}};
+    for (const auto& r : rows) {
+        const std::optional<DWORD> affinity = loupe::captureAffinity(r.build);
+        EXPECT_EQ(affinity.has_value(), r.excluded) << r.build;
+        if (affinity) {
+            EXPECT_EQ(*affinity, 0x11U) << "WDA_EXCLUDEFROMCAPTURE";
+        }
+    }
+    // The build is the system's own, the one its registry names too, not the
+    // one the version calls give a program by its manifest.
+    HKEY key = nullptr;
+    char text[32] = {};
+    DWORD size = sizeof text - 1;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", 0,
+                            KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key),
+              ERROR_SUCCESS);
+    const LONG read =
+        RegQueryValueExA(key, "CurrentBuildNumber", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
+    RegCloseKey(key);
+    ASSERT_EQ(read, ERROR_SUCCESS);
+    EXPECT_EQ(loupe::systemBuild(), static_cast<DWORD>(std::stoul(text)));
 }
 
 TEST(LoupeRules, CoordinatesAreWrittenAsPhysicalPixels) {
@@ -279,6 +368,13 @@ protected:
         pressKey(VK_F2, box());
         ASSERT_TRUE(form->Timer1().enabled());
         form->Timer1().setInterval(3600 * 1000);
+    }
+    // Started, the pointer there, sampling with the tick stopped.
+    POINT sampleAt(POINT p) {
+        start();
+        testing_support::moveCursor(p.x, p.y);
+        sampleWithoutTicks();
+        return p;
     }
     HWND loupeWindow() { return form->loupe().hwnd(); }
     bool loupeShown() { return loupeWindow() && IsWindowVisible(loupeWindow()); }
@@ -536,7 +632,9 @@ TEST_F(Loupe, ArrowsMoveThePointerByOnePixelAndShowItAtOnce) {
         EXPECT_EQ(text(), hex);
         EXPECT_EQ(form->loupe().pixel().x, at.x);
         EXPECT_EQ(form->loupe().pixel().y, at.y);
-        EXPECT_EQ(loupeText(), loupe::coordinatesText(at));
+        // Its name follows once the pointer rests.
+        EXPECT_TRUE(testing_support::pumpUntil([&] { return loupeText() == loupe::coordinatesText(at); }, 3000))
+            << loupeText();
         EXPECT_EQ(GetFocus(), box()) << "the keys never move the focus";
     }
     // Once sampling is off, they are the text box's again.
@@ -672,6 +770,161 @@ TEST_F(Loupe, IsGoneAfterF2AndEveryWayOfEnding) {
 }
 
 namespace {
+
+bool threadEnded(DWORD id) {
+    const util::UniqueKernelHandle thread(OpenThread(SYNCHRONIZE, FALSE, id));
+    return !thread || WaitForSingleObject(thread.get(), 0) == WAIT_OBJECT_0;
+}
+
+// A move of the pointer as a mouse makes it: it passes the system's
+// low-level hooks, which SetCursorPos does not.
+void inputMove(POINT to) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = MulDiv(to.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    in.mi.dy = MulDiv(to.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof in);
+}
+
+bool samePoint(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
+
+// Time that stands still: whatever waits for the next frame waits for its
+// timer.
+double stillClock() { return 1.0e9; }
+
+}  // namespace
+
+// The hook runs on a thread of its own, which ends with the loupe; the loupe
+// follows the pointer's moves with the sampling tick stopped.
+TEST_F(Loupe, FollowsThePointerFromAHookThreadThatEndsWithIt) {
+    Patterns patterns(40, 40);
+    const POINT from = sampleAt(patterns.screen(60, 60));
+    DWORD hook = form->loupe().pointerThread();
+    ASSERT_NE(hook, 0U);
+    EXPECT_NE(hook, GetCurrentThreadId());
+    EXPECT_FALSE(threadEnded(hook));
+    POINT last = from;
+    for (const POINT d : {POINT{7, 3}, POINT{-5, 9}, POINT{120, 40}, POINT{30, -20}}) {
+        SCOPED_TRACE(::testing::Message() << d.x << "," << d.y);
+        inputMove(POINT{from.x + d.x, from.y + d.y});
+        EXPECT_TRUE(testing_support::pumpUntil(
+            [&] { return !samePoint(cursor(), last) && samePoint(form->loupe().pixel(), cursor()); }, 4000));
+        last = cursor();
+    }
+    // F3 hides it, and the thread is gone; shown again, a new one follows.
+    pressKey(FrmMain::kLoupeKey, box());
+    EXPECT_TRUE(threadEnded(hook));
+    EXPECT_EQ(form->loupe().pointerThread(), 0U);
+    pressKey(FrmMain::kLoupeKey, box());
+    hook = form->loupe().pointerThread();
+    ASSERT_NE(hook, 0U);
+    inputMove(POINT{from.x + 11, from.y + 11});
+    EXPECT_TRUE(testing_support::pumpUntil(
+        [&] { return !samePoint(cursor(), last) && samePoint(form->loupe().pixel(), cursor()); }, 4000));
+    pressKey(VK_F2, box());
+    EXPECT_TRUE(threadEnded(hook)) << "sampling stopped";
+    pressKey(VK_F2, box());
+    hook = form->loupe().pointerThread();
+    form->loupe().destroy();
+    EXPECT_TRUE(threadEnded(hook)) << "destroyed";
+}
+
+// However fast the reports come, it draws at most once a frame, and the last
+// place it was told of is drawn once the frame is over.
+TEST_F(Loupe, DrawsAtMostOnceAFrameHoweverFastThePointerReports) {
+    Patterns patterns(40, 40);
+    const POINT from = sampleAt(patterns.screen(30, 30));
+    // One frame of the pointer's monitor, as the system reports its rate.
+    MONITORINFOEXA info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoA(MonitorFromPoint(from, MONITOR_DEFAULTTONEAREST), &info);
+    DEVMODEA mode{};
+    mode.dmSize = sizeof mode;
+    EnumDisplaySettingsA(info.szDevice, ENUM_CURRENT_SETTINGS, &mode);
+    const DWORD hertz = mode.dmDisplayFrequency > 1 ? mode.dmDisplayFrequency : 60;
+    EXPECT_DOUBLE_EQ(form->loupe().frameInterval(), 1000.0 / hertz);
+
+    form->loupe().clock = stillClock;
+    const int before = form->loupe().renders();
+    const HWND window = loupeWindow();
+    constexpr int kReports = 30;
+    for (int i = 0; i < kReports; ++i) {
+        inputMove(POINT{from.x + 1 + i % 10 * 4, from.y + 1 + i / 10 * 4});
+        // Only the loupe's note of the move is handled here, never its
+        // frame's timer: what is drawn now is drawn because of a report.
+        MSG msg{};
+        const DWORD start = GetTickCount();
+        bool reported = false;
+        while (!(reported = PeekMessageA(&msg, window, WM_APP, WM_APP + 0x3FFF, PM_REMOVE) != FALSE) &&
+               GetTickCount() - start < 2000)
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_POSTMESSAGE);
+        ASSERT_TRUE(reported) << "report " << i;
+        DispatchMessageA(&msg);
+    }
+    EXPECT_LE(form->loupe().renders() - before, 1) << "drawn per report";
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return samePoint(form->loupe().pixel(), cursor()); }, 4000))
+        << "the last place drawn at the frame: " << form->loupe().pixel().x << "," << form->loupe().pixel().y << " not "
+        << cursor().x << "," << cursor().y;
+    EXPECT_LE(form->loupe().renders() - before, 2);
+}
+
+// Its name, which a screen reader reads, changes a few times a second at the
+// most while the pointer moves, and names the pixel once it rests.
+TEST_F(Loupe, ItsNameChangesAtMostAFewTimesASecondAndNamesWhereThePointerRests) {
+    Patterns patterns(40, 40);
+    const POINT from = sampleAt(patterns.screen(30, 30));
+    ASSERT_EQ(loupeText(), loupe::coordinatesText(from));
+    // Each new name is a new window text, which the system tells screen
+    // readers of.
+    static int changes = 0;
+    static HWND watched = nullptr;
+    changes = 0;
+    watched = loupeWindow();
+    const HHOOK hook = SetWindowsHookExA(
+        WH_CALLWNDPROC,
+        [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+            const auto* call = reinterpret_cast<const CWPSTRUCT*>(lp);
+            if (code == HC_ACTION && call->hwnd == watched && call->message == WM_SETTEXT) ++changes;
+            return CallNextHookEx(nullptr, code, wp, lp);
+        },
+        nullptr, GetCurrentThreadId());
+    ASSERT_TRUE(hook);
+    form->loupe().clock = stillClock;
+    POINT at = from;
+    constexpr int kMoves = 20;
+    for (int i = 1; i <= kMoves; ++i) {
+        at = POINT{from.x + i, from.y + i / 2};
+        form->loupe().moveTo(at);
+    }
+    // Counted as each text is set, before any timer could run.
+    EXPECT_LE(changes, 1);
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return loupeText() == loupe::coordinatesText(at); }, 3000))
+        << loupeText();
+    settle();
+    EXPECT_LE(changes, 2);
+    EXPECT_GE(changes, 1) << "a screen reader hears of the new place";
+    UnhookWindowsHookEx(hook);
+}
+
+// The lines under the view are in the system's message font for the loupe's
+// DPI, not a raster font drawn jagged at larger scales.
+TEST_F(Loupe, ItsLabelIsInTheSystemsMessageFontAtItsDpi) {
+    start();
+    testing_support::moveCursor(300, 300);
+    sampleWithoutTicks();
+    LOGFONTW got{};
+    ASSERT_TRUE(GetObjectW(form->loupe().labelFont(), sizeof got, &got));
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+    EXPECT_EQ(std::wstring(got.lfFaceName), std::wstring(metrics.lfMessageFont.lfFaceName));
+    const int systemDpi = GetDeviceCaps(util::WindowDC::ofClient(nullptr).get(), LOGPIXELSY);
+    EXPECT_EQ(got.lfHeight, MulDiv(metrics.lfMessageFont.lfHeight, form->loupe().dpi(), systemDpi));
+    EXPECT_NE(std::wstring(got.lfFaceName), L"MS Sans Serif");
+}
+
+namespace {
 struct Calls {
     int open = 0, create = 0, query = 0, set = 0;
 };
@@ -754,4 +1007,72 @@ TEST_F(Loupe, ATickWithNothingChangedReadsNothingAndAnotherCopysChoiceShowsAtThe
         form->Timer1_Timer();
         EXPECT_EQ(text(), row.text);
     }
+}
+
+namespace {
+HWND g_loupe = nullptr;
+std::vector<bool> g_loupeShownAtWrite;
+LONG WINAPI writeSeeingTheLoupe(HKEY k, LPCSTR n, DWORD r, DWORD t, const BYTE* d, DWORD c) {
+    g_loupeShownAtWrite.push_back(IsWindow(g_loupe) && IsWindowVisible(g_loupe));
+    return RegSetValueExA(k, n, r, t, d, c);
+}
+}  // namespace
+
+// The close (close box, Alt+F4) takes the loupe first, before it saves the
+// window's place or anything else of the closing.
+TEST_F(Loupe, GoesWhenTheCloseStarts) {
+    start();
+    testing_support::moveCursor(400, 300);
+    sampleWithoutTicks();
+    g_loupe = loupeWindow();
+    ASSERT_TRUE(loupeShown());
+    g_loupeShownAtWrite.clear();
+    {
+        util::RegistryOverride registrySeam;
+        util::registry().setValue = writeSeeingTheLoupe;
+        form->unload();
+    }
+    ASSERT_FALSE(g_loupeShownAtWrite.empty()) << "the close saves the place";
+    EXPECT_FALSE(g_loupeShownAtWrite.front()) << "the loupe was still there when the close saved";
+    EXPECT_FALSE(IsWindow(g_loupe));
+}
+
+// A notation chosen in another copy (or written by hand) selects its option
+// button too, without writing "Style" back; a stored text that names none
+// leaves the buttons as they are.
+TEST_F(Loupe, TheNotationButtonsFollowTheStoredStyle) {
+    store.setString("Style", "2", "Options");
+    start();
+    const auto selected = [&] {
+        int which = -1, count = 0;
+        for (int i = 0; i < 6; ++i)
+            if (form->control(FrmMain::optStyle0 + i).value()) {
+                which = i;
+                ++count;
+            }
+        return count == 1 ? which : -2;
+    };
+    ASSERT_EQ(selected(), 2);
+    const struct {
+        const char* stored;
+        int selected;
+    } rows[] = {{"4", 4}, {"0", 0}, {"02", 0}, {"7", 0}, {"", 0}, {"5", 5}, {" 3", 5}, {"3", 3}, {"1", 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << '"' << row.stored << '"');
+        store.setString("Style", row.stored, "Options");
+        calls() = {};
+        {
+            util::RegistryOverride registrySeam;
+            util::registry().setValue = countedSet;
+            form->UpdateText();
+        }
+        EXPECT_EQ(selected(), row.selected);
+        EXPECT_EQ(calls().set, 0) << "nothing written back";
+        EXPECT_EQ(store.getString("Style", "Options"), row.stored);
+    }
+    // The user's own choice is still written, and kept.
+    testing_support::click(form->control(FrmMain::optStyle0 + 3).hwnd());
+    settle();
+    EXPECT_EQ(store.getString("Style", "Options"), "3");
+    EXPECT_EQ(selected(), 3);
 }

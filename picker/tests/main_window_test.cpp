@@ -164,6 +164,40 @@ TEST_F(MainWindow, TabWalksTheTabOrder) {
     }
 }
 
+// The compact strip shows the swatch, the text and the size toggle: Tab goes
+// round those alone, and a screen reader reads the rest as off-screen; the
+// expanded window has every control back.
+TEST_F(MainWindow, CompactLeavesWhatItHidesOutOfTheTabOrderAndOffTheScreen) {
+    start();
+    ASSERT_FALSE(form->control(FrmMain::Check1).value()) << "compact at the first start";
+    const int shown[] = {FrmMain::Text1, FrmMain::Picture1, FrmMain::Check1};
+    const int hidden[] = {FrmMain::optStyle0,     FrmMain::optStyle0 + 1, FrmMain::optStyle0 + 2,
+                          FrmMain::optStyle0 + 3, FrmMain::optStyle0 + 4, FrmMain::optStyle0 + 5,
+                          FrmMain::Command1,      FrmMain::Check2,        FrmMain::Command2_0,
+                          FrmMain::Command3,      FrmMain::cmdExit};
+    for (const bool expanded : {false, true, false}) {
+        SCOPED_TRACE(expanded ? "expanded" : "compact");
+        form->control(FrmMain::Check1).setValue(expanded);
+        settle();
+        form->control(FrmMain::Text1).setFocus();
+        std::vector<int> order = {FrmMain::Picture1, FrmMain::Check1, FrmMain::Text1};
+        if (expanded)
+            order = {FrmMain::Picture1,   FrmMain::Check1,   FrmMain::optStyle0 + 2, FrmMain::Command1, FrmMain::Check2,
+                     FrmMain::Command2_0, FrmMain::Command3, FrmMain::cmdExit,       FrmMain::Text1};
+        for (int id : order) {
+            pressKey(VK_TAB);
+            EXPECT_EQ(GetFocus(), form->control(id).hwnd()) << "expected " << id;
+        }
+        for (int id : shown)
+            EXPECT_FALSE(testing_support::readAccessible(form->control(id).hwnd()).state & STATE_SYSTEM_OFFSCREEN)
+                << id;
+        for (int id : hidden)
+            EXPECT_EQ((testing_support::readAccessible(form->control(id).hwnd()).state & STATE_SYSTEM_OFFSCREEN) != 0,
+                      !expanded)
+                << id;
+    }
+}
+
 TEST_F(MainWindow, StoredSizeAndStayOnTopApplyAtStart) {
     store.setString("Window", "1", "Options");
     store.setString("OnTop", "1", "Options");
@@ -480,7 +514,9 @@ TEST_F(MainWindow, TheTextFollowsTheStoredStyleOnEveryUpdate) {
         EXPECT_EQ(sel.first, 0u);
         EXPECT_EQ(sel.second, std::string(row.expected).size());
     }
-    EXPECT_EQ(selectedStyle(), 2) << "the buttons are never consulted";
+    // The text never consults the buttons; they follow the last stored text
+    // that names one of them.
+    EXPECT_EQ(selectedStyle(), 5);
 }
 
 TEST_F(MainWindow, ChoosingAStyleSavesItAndKeepsTheFocusInTheText) {
@@ -814,7 +850,7 @@ TEST_F(MainWindow, TwoCopiesShareTheStore) {
     form->control(FrmMain::optStyle0 + 3).setValue(true);
     other.UpdateText();
     EXPECT_EQ(other.control(FrmMain::Text1).text(), "255");
-    EXPECT_TRUE(other.control(FrmMain::optStyle0 + 2).value());
+    EXPECT_TRUE(other.control(FrmMain::optStyle0 + 3).value()) << "its buttons follow the stored notation";
 }
 
 // The programs' shared manifest asks for per-monitor awareness (version 2 where
@@ -933,7 +969,7 @@ TEST_F(MainWindow, ANotationChosenInAnotherCopyShowsAtTheNextTickWithTheColourUn
         other.Timer1_Timer();
         EXPECT_EQ(other.currentColor(), 0x336699);
         EXPECT_EQ(other.control(FrmMain::Text1).text(), row.expected);
-        EXPECT_TRUE(other.control(FrmMain::optStyle0 + 2).value()) << "its own buttons stay as they were";
+        EXPECT_TRUE(other.control(FrmMain::optStyle0 + row.index).value()) << "its buttons follow";
     }
 }
 

@@ -370,6 +370,91 @@ TEST_F(FormTest, TimersTickOnlyWhileEnabled) {
     EXPECT_EQ(ticks, after);
 }
 
+// A form made smaller than its layout may leave out what lies wholly outside
+// its client area: Tab, access keys and screen readers then pass it by, and
+// the keyboard never stays on it. Left in, everything is as the table says.
+TEST(FormLeavingOut, ControlsOutsideTheClientAreaLeaveTheTabOrderAndTheirAccessKeysDoNothing) {
+    enum { kBox = 100, kNear, kFar, kAlpha, kBeta };
+    // clang-format off
+    const ControlSpec strip[] = {
+        {.kind = Kind::TextBox, .id = kBox, .left = 30, .top = 30, .width = 1000, .height = 300, .tabIndex = 0},
+        {.kind = Kind::CommandButton, .id = kNear, .caption = "&Near", .left = 1100, .top = 30, .width = 900,
+         .height = 300, .tabIndex = 1},
+        {.kind = Kind::CommandButton, .id = kFar, .caption = "&Far", .left = 30, .top = 1500, .width = 900,
+         .height = 330, .tabIndex = 2},
+        {.kind = Kind::OptionButton, .id = kAlpha, .caption = "&Alpha", .left = 30, .top = 900, .width = 1500,
+         .height = 300, .tabIndex = 3, .value = true},
+        {.kind = Kind::OptionButton, .id = kBeta, .caption = "&Beta", .left = 30, .top = 1200, .width = 1500,
+         .height = 300, .tabIndex = 4},
+    };
+    // clang-format on
+    for (const bool leaveOut : {false, true}) {
+        SCOPED_TRACE(leaveOut ? "left out" : "left in");
+        testing_support::HookedForm form{FormSpec{.caption = "Strip",
+                                                  .clientWidth = 3000,
+                                                  .clientHeight = 2000,
+                                                  .placement = Placement::At,
+                                                  .left = 600,
+                                                  .top = 600}};
+        form.create(strip);
+        std::vector<int> clicks;
+        for (int id : {kNear, kFar}) form.control(id).onClick = [&clicks, id] { clicks.push_back(id); };
+        form.show();
+        settle();
+        // The keyboard on a control that is about to go out of sight.
+        form.control(kFar).setFocus();
+        form.leaveOutOffClient(leaveOut);
+        // Only the top strip stays inside the client area.
+        form.setHeightTwips(form.heightTwips() - 2000 + 600);
+        settle();
+        RECT client{};
+        GetClientRect(form.hwnd(), &client);
+        ASSERT_GT(client.bottom, form.pixels(30));
+        ASSERT_LT(client.bottom, form.pixels(900));
+        if (leaveOut) {
+            EXPECT_EQ(GetFocus(), form.control(kBox).hwnd()) << "the keyboard left the hidden control";
+        }
+        form.control(kBox).setFocus();
+        std::vector<int> expected = {kNear, kBox};
+        if (!leaveOut) expected = {kNear, kFar, kAlpha, kBox};
+        for (int id : expected) {
+            pressKey(VK_TAB);
+            EXPECT_EQ(GetFocus(), form.control(id).hwnd()) << "expected " << id;
+        }
+        // Selecting another option from code keeps it out of the tab order.
+        form.control(kBeta).setValue(true);
+        EXPECT_EQ((GetWindowLongPtrA(form.control(kBeta).hwnd(), GWL_STYLE) & WS_TABSTOP) != 0, !leaveOut);
+        // Access keys: the one in sight works either way, the other only left in.
+        form.control(kBox).setFocus();
+        testing_support::pressAltKey('N');
+        testing_support::pressAltKey('F');
+        settle();
+        std::vector<int> pressed = {kNear};
+        if (!leaveOut) pressed = {kNear, kFar};
+        EXPECT_EQ(clicks, pressed);
+        // What a screen reader reads of each.
+        for (int id : {kBox, kNear, kFar, kAlpha, kBeta}) {
+            const bool outside = id == kFar || id == kAlpha || id == kBeta;
+            const auto read = testing_support::readAccessible(form.control(id).hwnd());
+            EXPECT_EQ((read.state & STATE_SYSTEM_OFFSCREEN) != 0, leaveOut && outside) << id;
+            EXPECT_EQ(form.control(id).offClient(), leaveOut && outside) << id;
+        }
+        // Made large again, everything is back.
+        form.setHeightTwips(form.heightTwips() + 2000);
+        settle();
+        for (int id : {kFar, kAlpha, kBeta}) EXPECT_FALSE(form.control(id).offClient()) << id;
+    }
+}
+
+TEST(FormLeavingOut, AnAccessKeyIsTheLetterAfterASingleAmpersand) {
+    const struct {
+        const char* caption;
+        char key;
+    } rows[] = {{"&Near", 'n'},   {"E&xit", 'x'}, {"= &&H Style", 0}, {"&&&Both", 'b'}, {"None", 0},
+                {"Trailing&", 0}, {"", 0},        {"&1st", '1'}};
+    for (const auto& r : rows) EXPECT_EQ(accessKeyOf(r.caption), r.key) << r.caption;
+}
+
 TEST_F(FormTest, UnloadCanBeRefused) {
     bool refuse = true;
     int asked = 0;
