@@ -313,16 +313,18 @@ std::string contrastLine(COLORREF sampled, COLORREF pinned) {
 
 std::string nameLine(COLORREF c) {
     std::string line = colourName(c);
-    if (const auto css = nearestCssName(c)) line += " (" + *css + ")";
+    if (const auto css = nearestCssName(c); css && *css != line) line += " (" + *css + ")";
     return line;
+}
+
+std::string contrastSentence(COLORREF sampled, COLORREF pinned) {
+    const double ratio = colour::contrastRatio(sampled, pinned);
+    return "contrast " + contrastText(ratio) + " with " + colourName(pinned) + ", " + contrastLevel(ratio);
 }
 
 std::string description(COLORREF c, std::optional<COLORREF> pinned) {
     std::string text = nameLine(c);
-    if (pinned) {
-        const double ratio = colour::contrastRatio(c, *pinned);
-        text += "; contrast " + contrastText(ratio) + " with " + colourName(*pinned) + ", " + contrastLevel(ratio);
-    }
+    if (pinned) text += "; " + contrastSentence(c, *pinned);
     return text;
 }
 

@@ -45,6 +45,9 @@ const char* contrastLevel(double ratio);
 // "4.54:1 AA".
 std::string contrastLine(COLORREF sampled, COLORREF pinned);
 
+// "contrast 4.54:1 with white, AA": the line in words, against the pinned
+// colour's name.
+std::string contrastSentence(COLORREF sampled, COLORREF pinned);
 // The name, and the nearest CSS colour where one is close:
 // "dark greyish blue (steelblue)".
 std::string nameLine(COLORREF c);

@@ -1,15 +1,18 @@
 #include "loupe.h"
 
+#include "colour_names.h"
 #include "colour_space.h"
 #include "monitors.h"
 #include "units.h"
 #include "window_classes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <span>
 
 namespace picker {
 
@@ -161,6 +164,10 @@ void Loupe::tick(POINT pixel) {
         moveTo(pixel);
         return;
     }
+    if (infoChanged_) {
+        render(true);
+        return;
+    }
     // With the pointer still the screen may still change under it; a look
     // now and then shows that, and costs next to nothing per tick.
     if (++stillTicks_ < kStillTicksPerLook) return;
@@ -175,6 +182,25 @@ void Loupe::moveTo(POINT pixel) {
     render(true);
 }
 
+void Loupe::setInfo(const LoupeInfo& info) {
+    if (info == info_) return;
+    // A pinned colour adds a line: the loupe takes its new size at once.
+    const bool resize = info.pinned.has_value() != info_.pinned.has_value();
+    info_ = info;
+    infoChanged_ = true;
+    if (resize && shown()) place(at_);
+}
+
+void Loupe::setArea(int side) {
+    if (side == area_) return;
+    area_ = side;
+    infoChanged_ = true;
+}
+
+void Loupe::refresh() {
+    if (shown() && infoChanged_) render(true);
+}
+
 void Loupe::place(POINT pixel) {
     at_ = pixel;
     // Sized for the monitor the pointer is on: the DPI is the one the loupe
@@ -184,9 +210,22 @@ void Loupe::place(POINT pixel) {
         cells_ = loupe::cellsAcross(view, zoom_);
         border_ = std::max(1, ui::toPixels(15, dpi_));
         mark_ = std::max(1, ui::toPixels(15, dpi_));
-        labelHeight_ = ui::toPixels(270, dpi_);
+        // The coordinates, the name, the nearest CSS colour and, with a
+        // colour pinned, the contrast against it.
+        lineHeight_ = ui::toPixels(240, dpi_);
+        const int lines = info_.pinned ? 4 : 3;
+        labelHeight_ = lines * lineHeight_ + ui::toPixels(30, dpi_);
         const int side = cells_ * zoom_;
-        size_ = SIZE{side + 2 * border_, side + labelHeight_ + 2 * border_};
+        int width = side + 2 * border_;
+        if (buffer_) {
+            util::SelectObjectScope font(buffer_.get(), labelFont());
+            width = std::max(width, widestLine(buffer_.get()) + 2 * border_ + ui::toPixels(120, dpi_));
+            // As much room either side of the view.
+            width += (width - side) % 2;
+        }
+        viewLeft_ = (width - side) / 2;
+        size_ = SIZE{width, side + labelHeight_ + 2 * border_};
+        label_ = RECT{border_, border_ + side, width - border_, size_.cy - border_};
         // Beyond what the view shows around the pointer: the loupe is never
         // in the piece of screen it shows, nor under the pointer.
         const int clearance = std::max(cells_ / 2 + 1, ui::toPixels(kClearanceTwips, dpi_));
@@ -247,47 +286,103 @@ void Loupe::render(bool force) {
         bitmap_.reset(CreateCompatibleBitmap(screen.get(), size_.cx, size_.cy));
         oldBitmap_ = SelectObject(dc, bitmap_.get());
     }
-    const int side = cells_ * zoom_, half = cells_ / 2;
+    const int side = cells_ * zoom_;
     fill(dc, RECT{0, 0, size_.cx, size_.cy}, GetSysColor(COLOR_WINDOWFRAME));
-    COLORREF marked = 0;
     if (capture_.dc) {
         // The screen piece, each pixel a square of zoom by zoom.
         SetStretchBltMode(dc, COLORONCOLOR);
-        StretchBlt(dc, border_, border_, side, side, capture_.dc.get(), 0, 0, cells_, cells_, SRCCOPY);
-        const std::uint32_t p = capture_.bits[static_cast<size_t>(half) * static_cast<size_t>(cells_ + 1)];
-        marked = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        StretchBlt(dc, viewLeft_, border_, side, side, capture_.dc.get(), 0, 0, cells_, cells_, SRCCOPY);
     }
-    const int cx = border_ + half * zoom_, cy = border_ + half * zoom_;
-    const COLORREF frame = loupe::markColour(marked);
-    const int m = mark_;
-    fill(dc, RECT{cx - m, cy - m, cx + zoom_ + m, cy}, frame);
-    fill(dc, RECT{cx - m, cy + zoom_, cx + zoom_ + m, cy + zoom_ + m}, frame);
-    fill(dc, RECT{cx - m, cy, cx, cy + zoom_}, frame);
-    fill(dc, RECT{cx + zoom_, cy, cx + zoom_ + m, cy + zoom_}, frame);
-
-    RECT label{border_, border_ + side, size_.cx - border_, size_.cy - border_};
-    fill(dc, label, GetSysColor(COLOR_INFOBK));
-    if (!font_ || fontDpi_ != dpi_) {
-        font_.reset(CreateFontA(-MulDiv(825, dpi_, 7200), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                                "MS Sans Serif"));
-        fontDpi_ = dpi_;
-    }
-    const std::string text = loupe::coordinatesText(at_);
-    {
-        util::SelectObjectScope font(dc, font_.get());
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
-        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &label,
-                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    }
+    drawMark(dc, std::min(area_, cells_));
+    drawLabel(dc);
+    infoChanged_ = false;
     // The coordinates are also the window's name, for screen readers.
+    const std::string text = loupe::coordinatesText(at_);
     if (text != name_) {
         name_ = text;
         SetWindowTextA(hwnd_, text.c_str());
     }
     util::WindowDC window = util::WindowDC::ofClient(hwnd_);
     if (window) paint(window.get());
+}
+
+void Loupe::drawMark(HDC dc, int side) {
+    // Framed in the colour that stands out against the square's mean.
+    const int half = cells_ / 2, from = half - side / 2;
+    COLORREF marked = 0;
+    if (capture_.bits) {
+        std::array<std::uint32_t, 25> square{};
+        size_t n = 0;
+        for (int y = from; y < from + side; ++y)
+            for (int x = from; x < from + side && n < square.size(); ++x)
+                square[n++] =
+                    capture_.bits[static_cast<size_t>(y) * static_cast<size_t>(cells_) + static_cast<size_t>(x)];
+        marked = colour_names::meanOf(std::span(square).first(n));
+    }
+    const int left = viewLeft_ + from * zoom_, top = border_ + from * zoom_, length = side * zoom_;
+    const COLORREF frame = loupe::markColour(marked);
+    const int m = mark_;
+    fill(dc, RECT{left - m, top - m, left + length + m, top}, frame);
+    fill(dc, RECT{left - m, top + length, left + length + m, top + length + m}, frame);
+    fill(dc, RECT{left - m, top, left, top + length}, frame);
+    fill(dc, RECT{left + length, top, left + length + m, top + length}, frame);
+}
+
+HFONT Loupe::labelFont() {
+    if (!font_ || fontDpi_ != dpi_) {
+        font_.reset(CreateFontA(-MulDiv(825, dpi_, 7200), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                "MS Sans Serif"));
+        fontDpi_ = dpi_;
+    }
+    return font_.get();
+}
+
+int Loupe::widestLine(HDC dc) const {
+    // The longest name, CSS name and contrast line there are.
+    const char* const longest[] = {"very dark greyish yellow-green", "lightgoldenrodyellow", "21.00:1 AA large",
+                                   "-32000, -32000"};
+    int widest = 0;
+    for (const char* line : longest) {
+        SIZE extent{};
+        GetTextExtentPoint32A(dc, line, static_cast<int>(std::strlen(line)), &extent);
+        widest = std::max(widest, static_cast<int>(extent.cx));
+    }
+    // The pinned colour's square goes before its contrast.
+    return widest + 2 * lineHeight_;
+}
+
+void Loupe::drawLabel(HDC dc) {
+    fill(dc, label_, GetSysColor(COLOR_INFOBK));
+    util::SelectObjectScope font(dc, labelFont());
+    SetBkMode(dc, TRANSPARENT);
+    const COLORREF ink = GetSysColor(COLOR_INFOTEXT);
+    SetTextColor(dc, ink);
+    RECT line = label_;
+    line.top += ui::toPixels(15, dpi_);
+    const auto write = [&](const std::string& text) {
+        line.bottom = line.top + lineHeight_;
+        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &line,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        line.top = line.bottom;
+    };
+    write(loupe::coordinatesText(at_));
+    write(info_.name);
+    write(info_.css);
+    if (!info_.pinned) return;
+    // The pinned colour as a small square, framed in the text's colour, and
+    // the contrast after it, the two centred together.
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, info_.contrast.c_str(), static_cast<int>(info_.contrast.size()), &extent);
+    const int box = lineHeight_ - 2 * std::max(1, ui::toPixels(30, dpi_)), gap = lineHeight_ / 3;
+    const int left = (label_.left + label_.right - (box + gap + extent.cx)) / 2;
+    const int top = line.top + (lineHeight_ - box) / 2;
+    fill(dc, RECT{left, top, left + box, top + box}, ink);
+    const int edge = std::max(1, ui::toPixels(15, dpi_));
+    fill(dc, RECT{left + edge, top + edge, left + box - edge, top + box - edge}, *info_.pinned);
+    RECT text{left + box + gap, line.top, label_.right, line.top + lineHeight_};
+    DrawTextA(dc, info_.contrast.c_str(), static_cast<int>(info_.contrast.size()), &text,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 void Loupe::paint(HDC dc) const {

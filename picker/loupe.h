@@ -7,6 +7,7 @@
 #include "win.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,15 @@ struct DcClose {
     void operator()(HDC dc) const noexcept { DeleteDC(dc); }
 };
 
+// What the loupe says of the sampled colour under its coordinates.
+struct LoupeInfo {
+    std::string name;                // in plain words
+    std::string css;                 // the nearest CSS colour, or empty
+    std::optional<COLORREF> pinned;  // the pinned colour, with
+    std::string contrast;            // the contrast against it
+    friend bool operator==(const LoupeInfo&, const LoupeInfo&) = default;
+};
+
 class Loupe {
 public:
     Loupe() = default;
@@ -71,14 +81,28 @@ public:
     void tick(POINT pixel);
     // Shows the screen around that pixel at once.
     void moveTo(POINT pixel);
+    // The colour's name and contrast, shown from the next tick on.
+    void setInfo(const LoupeInfo& info);
+    const LoupeInfo& info() const { return info_; }
+    // The side of the sampled square (1, 3 or 5 pixels), framed whole.
+    void setArea(int side);
+    int area() const { return area_; }
+    // Draws what changed now, where it shows.
+    void refresh();
 
     HWND hwnd() const { return hwnd_; }
     POINT pixel() const { return at_; }  // the framed pixel, screen pixels
     int dpi() const { return dpi_; }
     // Screen pixels shown across and each one's size in the loupe's pixels.
     int cells() const { return cells_; }
-    // Where, in the loupe's client area, the view's top left pixel is.
+    // Where, in the loupe's client area, the view's top left pixel is: at
+    // viewOrigin() from the top and viewLeft() from the left (centred when
+    // the lines under it are wider than the view).
     int viewOrigin() const { return border_; }
+    int viewLeft() const { return viewLeft_; }
+    // The lines under the view, and the height of each.
+    RECT labelRect() const { return label_; }
+    int lineHeight() const { return lineHeight_; }
     // The thickness of the frame around the sampled pixel.
     int markThickness() const { return mark_; }
 
@@ -100,6 +124,14 @@ private:
     void render(bool force);
     void paint(HDC dc) const;
     void pointerMoved();
+    // The font of the lines under the view, made for the loupe's DPI.
+    HFONT labelFont();
+    // How wide the lines get at the longest: the loupe is at least that wide,
+    // whatever the colour, so that it never changes size as the name does.
+    int widestLine(HDC dc) const;
+    void drawLabel(HDC dc);
+    // The frame around the sampled pixel or square.
+    void drawMark(HDC dc, int side);
 
     HWND hwnd_ = nullptr;
     HHOOK hook_ = nullptr;
@@ -107,6 +139,11 @@ private:
     int zoom_ = loupe::kDefaultZoom;
     int dpi_ = 96;
     int cells_ = 0, border_ = 1, mark_ = 1, labelHeight_ = 0;
+    int viewLeft_ = 1, lineHeight_ = 0;
+    RECT label_{};
+    LoupeInfo info_;
+    bool infoChanged_ = false;
+    int area_ = 1;
     SIZE size_{};
     POINT at_{};
     int stillTicks_ = 0;

@@ -163,6 +163,7 @@ TEST(ColourNames, EveryFamilyWithItsLightnessAndChromaWords) {
 TEST(ColourNames, TheNameLineAndTheScreenReadersDescription) {
     EXPECT_EQ(names::nameLine(hex(0x4682B4)), "greyish blue (steelblue)");
     EXPECT_EQ(names::nameLine(hex(0x336699)), "greyish blue");
+    EXPECT_EQ(names::nameLine(hex(0xFFFFFF)), "white") << "not white (white)";
     EXPECT_EQ(names::description(hex(0xFF0000), std::nullopt), "vivid red (red)");
     EXPECT_EQ(names::description(hex(0x767676), hex(0xFFFFFF)), "grey (gray); contrast 4.54:1 with white, AA");
 }
