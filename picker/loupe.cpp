@@ -288,6 +288,8 @@ void Loupe::render(bool force) {
     }
     const int side = cells_ * zoom_;
     fill(dc, RECT{0, 0, size_.cx, size_.cy}, GetSysColor(COLOR_WINDOWFRAME));
+    // Beside a view narrower than the lines under it, their background.
+    fill(dc, RECT{border_, border_, size_.cx - border_, border_ + side}, GetSysColor(COLOR_INFOBK));
     if (capture_.dc) {
         // The screen piece, each pixel a square of zoom by zoom.
         SetStretchBltMode(dc, COLORONCOLOR);
@@ -340,7 +342,7 @@ HFONT Loupe::labelFont() {
 
 int Loupe::widestLine(HDC dc) const {
     // The longest name, CSS name and contrast line there are.
-    const char* const longest[] = {"very dark greyish yellow-green", "lightgoldenrodyellow", "21.00:1 AA large",
+    const char* const longest[] = {"very dark greyish yellow-green", "CSS lightgoldenrodyellow", "21.00:1 AA large",
                                    "-32000, -32000"};
     int widest = 0;
     for (const char* line : longest) {
@@ -368,7 +370,7 @@ void Loupe::drawLabel(HDC dc) {
     };
     write(loupe::coordinatesText(at_));
     write(info_.name);
-    write(info_.css);
+    write(info_.css.empty() ? std::string() : "CSS " + info_.css);
     if (!info_.pinned) return;
     // The pinned colour as a small square, framed in the text's colour, and
     // the contrast after it, the two centred together.
