@@ -238,25 +238,9 @@ void Loupe::place(POINT pixel) {
 }
 
 bool Loupe::capture() {
-    if (!capture_.dc || capture_.cells != cells_) {
+    if (capture_.dib.width() != cells_ && !capture_.dib.create(cells_, cells_)) {
         capture_ = Capture{};
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = cells_;
-        bi.bmiHeader.biHeight = -cells_;  // top-down: row by row from the top
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        bi.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        capture_.bitmap.reset(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-        capture_.dc.reset(CreateCompatibleDC(nullptr));
-        if (!capture_.bitmap || !capture_.dc || !bits) {
-            capture_ = Capture{};
-            return false;
-        }
-        capture_.old = SelectObject(capture_.dc.get(), capture_.bitmap.get());
-        capture_.bits = static_cast<const std::uint32_t*>(bits);
-        capture_.cells = cells_;
+        return false;
     }
     const int half = cells_ / 2;
     {
@@ -264,13 +248,13 @@ bool Loupe::capture() {
         const HWND desktop = GetDesktopWindow();
         util::WindowDC screen = util::WindowDC::ofWindow(desktop);
         if (!screen) return false;
-        BitBlt(capture_.dc.get(), 0, 0, cells_, cells_, screen.get(), at_.x - half, at_.y - half, SRCCOPY);
+        BitBlt(capture_.dib.dc(), 0, 0, cells_, cells_, screen.get(), at_.x - half, at_.y - half, SRCCOPY);
     }
     GdiFlush();
     const auto count = static_cast<size_t>(cells_) * static_cast<size_t>(cells_);
-    if (capture_.last.size() == count && std::equal(capture_.last.begin(), capture_.last.end(), capture_.bits))
-        return false;
-    capture_.last.assign(capture_.bits, capture_.bits + count);
+    const std::uint32_t* bits = capture_.dib.bits();
+    if (capture_.last.size() == count && std::equal(capture_.last.begin(), capture_.last.end(), bits)) return false;
+    capture_.last.assign(bits, bits + count);
     return true;
 }
 
@@ -290,10 +274,10 @@ void Loupe::render(bool force) {
     fill(dc, RECT{0, 0, size_.cx, size_.cy}, GetSysColor(COLOR_WINDOWFRAME));
     // Beside a view narrower than the lines under it, their background.
     fill(dc, RECT{border_, border_, size_.cx - border_, border_ + side}, GetSysColor(COLOR_INFOBK));
-    if (capture_.dc) {
+    if (capture_.dib) {
         // The screen piece, each pixel a square of zoom by zoom.
         SetStretchBltMode(dc, COLORONCOLOR);
-        StretchBlt(dc, viewLeft_, border_, side, side, capture_.dc.get(), 0, 0, cells_, cells_, SRCCOPY);
+        StretchBlt(dc, viewLeft_, border_, side, side, capture_.dib.dc(), 0, 0, cells_, cells_, SRCCOPY);
     }
     drawMark(dc, std::min(area_, cells_));
     drawLabel(dc);
@@ -312,13 +296,12 @@ void Loupe::drawMark(HDC dc, int side) {
     // Framed in the colour that stands out against the square's mean.
     const int half = cells_ / 2, from = half - side / 2;
     COLORREF marked = 0;
-    if (capture_.bits) {
+    if (const std::uint32_t* bits = capture_.dib.bits()) {
         std::array<std::uint32_t, 25> square{};
         size_t n = 0;
         for (int y = from; y < from + side; ++y)
             for (int x = from; x < from + side && n < square.size(); ++x)
-                square[n++] =
-                    capture_.bits[static_cast<size_t>(y) * static_cast<size_t>(cells_) + static_cast<size_t>(x)];
+                square[n++] = bits[static_cast<size_t>(y) * static_cast<size_t>(cells_) + static_cast<size_t>(x)];
         marked = colour_names::meanOf(std::span(square).first(n));
     }
     const int left = viewLeft_ + from * zoom_, top = border_ + from * zoom_, length = side * zoom_;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "handles.h"
+#include "screen_dib.h"
 #include "win.h"
 
 #include <cstdint>
@@ -156,28 +157,7 @@ private:
     std::string name_;
     // The screen piece, one pixel a cell, and what it held the last time.
     struct Capture {
-        Capture() = default;
-        Capture(Capture&&) = default;
-        Capture& operator=(Capture&& o) noexcept {
-            if (this != &o) {
-                if (dc && old) SelectObject(dc.get(), old);
-                dc = std::move(o.dc);
-                bitmap = std::move(o.bitmap);
-                old = std::exchange(o.old, nullptr);
-                bits = std::exchange(o.bits, nullptr);
-                cells = std::exchange(o.cells, 0);
-                last = std::move(o.last);
-            }
-            return *this;
-        }
-        ~Capture() {
-            if (dc && old) SelectObject(dc.get(), old);
-        }
-        util::UniqueHandle<HDC, DcClose> dc;
-        util::UniqueHandle<HBITMAP, util::GdiClose> bitmap;
-        HGDIOBJ old = nullptr;
-        const std::uint32_t* bits = nullptr;
-        int cells = 0;
+        util::ScreenDib dib;
         std::vector<std::uint32_t> last;
     } capture_;
 };

@@ -3,9 +3,9 @@
 # the same run on the same display, with its loupe hidden and shown and with
 # its 5 x 5 average, against a bare window that samples and updates a text
 # box and a swatch the plain way (what is the system's in ravlin's tick), and
-# its start against a bare program's, and prints one table of ratios. Installs what is missing and
-# builds what it needs; starts a display and a Wine prefix of its own
-# (build/bench-wine). Not a test: it checks no figure.
+# its start against a bare program's, and prints one table of ratios. Installs
+# what is missing and builds what it needs; starts a display and a Wine prefix
+# of its own (build/bench-wine). Not a test: it checks no figure.
 #
 # CPU is counted over ravlin's process, the prefix's wineserver and the X
 # server, each window minus an idle window of the same length. The machine may
