@@ -228,7 +228,8 @@ TEST_F(ColourInfo, CtrlPPinsAndUnpinsAndTheContrastShowsEverywhere) {
     {
         HeldKey ctrl(VK_CONTROL);
         const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA('P', 0)) << 16;
-        for (int i = 0; i < 3; ++i) PostMessageA(box(), WM_KEYDOWN, 'P', 1 | scan | (i ? LPARAM{1} << 30 : 0));
+        // An even number of presses: one pin each would end where it began.
+        for (int i = 0; i < 4; ++i) PostMessageA(box(), WM_KEYDOWN, 'P', 1 | scan | (i ? LPARAM{1} << 30 : 0));
         PostMessageA(box(), WM_KEYUP, 'P', 1 | scan | (LPARAM{3} << 30));
         settle();
     }
@@ -262,6 +263,9 @@ TEST_F(ColourInfo, TheLoupeNamesTheColourAndShowsThePinnedOne) {
 
     pressCtrlP();  // pins the grey
     ASSERT_TRUE(form->pinned());
+    RECT pinned{};
+    GetClientRect(lp.hwnd(), &pinned);
+    EXPECT_EQ(pinned.bottom - before.bottom, lp.lineHeight()) << "a line more for the contrast, at once";
     const POINT red = patterns.screen(Patterns::kLineX, 150);
     testing_support::moveCursor(red.x, red.y);
     form->Timer1_Timer();
