@@ -292,7 +292,7 @@ void Loupe::render(bool force) {
     if (window) paint(window.get());
 }
 
-void Loupe::drawMark(HDC dc, int side) {
+void Loupe::drawMark(HDC dc, int side) const {
     // Framed in the colour that stands out against the square's mean.
     const int half = cells_ / 2, from = half - side / 2;
     COLORREF marked = 0;

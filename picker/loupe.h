@@ -132,7 +132,7 @@ private:
     int widestLine(HDC dc) const;
     void drawLabel(HDC dc);
     // The frame around the sampled pixel or square.
-    void drawMark(HDC dc, int side);
+    void drawMark(HDC dc, int side) const;
 
     HWND hwnd_ = nullptr;
     HHOOK hook_ = nullptr;

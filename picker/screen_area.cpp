@@ -11,6 +11,7 @@ namespace picker {
 namespace {
 
 constexpr int kLargestSide = 5;
+constexpr size_t kLargestArea = size_t{kLargestSide} * size_t{kLargestSide};
 
 }  // namespace
 
@@ -33,7 +34,7 @@ COLORREF ScreenArea::mean(HDC screen, POINT centre, int side) {
                 inside.bottom - inside.top, screen, inside.left, inside.top, SRCCOPY))
         return CLR_INVALID;
     GdiFlush();
-    std::array<std::uint32_t, kLargestSide * kLargestSide> pixels{};
+    std::array<std::uint32_t, kLargestArea> pixels{};
     size_t n = 0;
     for (long y = inside.top; y < inside.bottom; ++y)
         for (long x = inside.left; x < inside.right; ++x)
