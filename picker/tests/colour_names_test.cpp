@@ -211,14 +211,15 @@ TEST(Average, StoredSideStepsAndTheMean) {
     // A 3 x 3 one-pixel checkerboard: 5 of #204060, 4 of #E0C0A0.
     // red (5*32 + 4*224) / 9 = 117.3, green (5*64 + 4*192) / 9 = 120.9,
     // blue (5*96 + 4*160) / 9 = 124.4.
-    std::vector<std::uint32_t> board;
-    for (int i = 0; i < 9; ++i) board.push_back(i % 2 ? 0xE0C0A0 : 0x204060);
-    EXPECT_EQ(names::meanOf(board), RGB(117, 121, 124));
-    // 5 x 5: 13 dark, 12 light: red 2.9 / 25 ... (13*32 + 12*224) / 25 = 124.16,
-    // (13*64 + 12*192) / 25 = 125.44, (13*96 + 12*160) / 25 = 126.72.
-    board.clear();
-    for (int i = 0; i < 25; ++i) board.push_back(i % 2 ? 0xE0C0A0 : 0x204060);
-    EXPECT_EQ(names::meanOf(board), RGB(124, 125, 127));
+    const auto checkerboard = [](size_t count) {
+        std::vector<std::uint32_t> board(count);
+        for (size_t i = 0; i < count; ++i) board[i] = i % 2 ? 0xE0C0A0 : 0x204060;
+        return board;
+    };
+    EXPECT_EQ(names::meanOf(checkerboard(9)), RGB(117, 121, 124));
+    // 5 x 5: 13 dark, 12 light: red (13*32 + 12*224) / 25 = 124.16,
+    // green (13*64 + 12*192) / 25 = 125.44, blue (13*96 + 12*160) / 25 = 126.72.
+    EXPECT_EQ(names::meanOf(checkerboard(25)), RGB(124, 125, 127));
     // Halves go up, in every channel.
     const std::vector<std::uint32_t> halves = {0x000000, 0x010101};
     EXPECT_EQ(names::meanOf(halves), RGB(1, 1, 1));
