@@ -186,7 +186,9 @@ public:
         *child = nullptr;
         return control_ ? E_INVALIDARG : CO_E_OBJNOTCONNECTED;
     }
-    STDMETHODIMP get_accDescription(VARIANT child, BSTR* text) override { return nothing(child, text); }
+    STDMETHODIMP get_accDescription(VARIANT child, BSTR* description) override {
+        return text(child, description, [](const Control& c) { return c.accessibleDescription(); });
+    }
     STDMETHODIMP get_accHelp(VARIANT child, BSTR* text) override { return nothing(child, text); }
     STDMETHODIMP get_accHelpTopic(BSTR* file, VARIANT, long* topic) override {
         if (file) *file = nullptr;

@@ -255,6 +255,12 @@ std::optional<std::string> Control::accessibleValue() const {
 
 void Control::valueChanged() { raiseEvent(EVENT_OBJECT_VALUECHANGE, hwnd_); }
 
+void Control::setAccessibleDescription(const std::string& description) {
+    if (description == accDescription_) return;
+    accDescription_ = description;
+    raiseEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, hwnd_);
+}
+
 bool Control::focusable() const {
     switch (spec_.kind) {
     case Kind::Label:
@@ -484,7 +490,7 @@ std::string Control::tooltipText() const {
     tool.hwnd = form_.hwnd();
     tool.uId = reinterpret_cast<UINT_PTR>(hwnd_);
     if (!SendMessageA(tooltip_, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&tool))) return "";
-    std::string whole(text().size() + 1, '\0');
+    std::string whole(tip_.size() + 1, '\0');
     tool.lpszText = whole.data();
     SendMessageA(tooltip_, TTM_GETTEXTA, whole.size(), reinterpret_cast<LPARAM>(&tool));
     whole.resize(whole.find('\0'));
@@ -494,21 +500,33 @@ std::string Control::tooltipText() const {
 void Control::updateTooltip() {
     if (spec_.kind != Kind::Label || !spec_.ellipsis) return;
     std::string whole = text();
-    const bool cut = shownText() != whole;
+    tip_ = shownText() != whole ? whole : std::string();
+    applyTooltip();
+}
+
+void Control::setTooltip(const std::string& tip) {
+    if (tip == tip_) return;
+    tip_ = tip;
+    // Made at the first hover: a program whose tooltips nobody looks at
+    // never loads comctl32.
+    if (tooltip_) applyTooltip();
+}
+
+void Control::applyTooltip() {
     TTTOOLINFOA tool{};
     tool.cbSize = TTTOOLINFOA_V2_SIZE;  // what comctl32 before version 6 knows
-    // The label relays its own mouse messages: a tooltip that subclassed it
+    // The control relays its own mouse messages: a tooltip that subclassed it
     // would make the window a Unicode one and mangle its ANSI text.
     tool.uFlags = TTF_IDISHWND;
     tool.hwnd = form_.hwnd();
     tool.uId = reinterpret_cast<UINT_PTR>(hwnd_);
-    if (!cut) {
+    if (tip_.empty()) {
         if (tooltip_) SendMessageA(tooltip_, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
         return;
     }
     if (!tooltip_) {
         // comctl32 is bound when the first tooltip is made: a program that
-        // never cuts a label short never loads it.
+        // never shows one never loads it.
         static const bool registered = [] {
             const auto init =
                 util::lateBound<decltype(&::InitCommonControlsEx)>("comctl32.dll", "InitCommonControlsEx");
@@ -521,8 +539,10 @@ void Control::updateTooltip() {
                                    instance(), nullptr);
         if (!tooltip_) return;
     }
+    // Any width at all also lets a tip break at its "\n".
     fitTooltipToMonitor();
-    tool.lpszText = whole.data();
+    std::string copy = tip_;  // the call takes no const text
+    tool.lpszText = copy.data();
     TTTOOLINFOA existing = tool;
     existing.lpszText = nullptr;
     if (SendMessageA(tooltip_, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&existing)))
@@ -530,6 +550,7 @@ void Control::updateTooltip() {
     else
         SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
 }
+
 int Control::focusMargin() const { return spec_.link ? std::max(2, toPixels(30, form_.dpi())) : 0; }
 
 void Control::paintOwn(HDC dc) {
@@ -571,6 +592,7 @@ void Control::fitTooltipToMonitor() {
 }
 
 LRESULT Control::handleOwn(UINT msg, WPARAM wp, LPARAM lp) {
+    if (!tooltip_ && !tip_.empty() && msg == WM_MOUSEMOVE) applyTooltip();
     // The window may have moved to another monitor since the tip was made.
     if (tooltip_ && msg == WM_MOUSEMOVE) fitTooltipToMonitor();
     if (tooltip_ && msg >= WM_MOUSEFIRST && msg <= WM_MBUTTONUP) {

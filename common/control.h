@@ -144,6 +144,10 @@ public:
     // text fits and there is none).
     std::string shownText() const;
     std::string tooltipText() const;
+    // Labels, pictures and images: a tooltip of the program's own ("" for
+    // none), lines parted by "\n". The tooltip window is made when the
+    // pointer first comes over the control.
+    void setTooltip(const std::string& tip);
 
     // Current rectangle in client twips of the form, at the form's DPI.
     double leftTwips() const;
@@ -164,6 +168,10 @@ public:
     std::function<std::string()> onAccessibleValue;
     // Tells a screen reader that the value has changed.
     void valueChanged();
+    // What a screen reader reads after name and value, such as what a colour
+    // value means; a change is told to it at once.
+    const std::string& accessibleDescription() const { return accDescription_; }
+    void setAccessibleDescription(const std::string& description);
     // Whether the keyboard can reach the control.
     bool focusable() const;
     // Left out because it lies wholly outside the form's client area, while
@@ -192,7 +200,9 @@ private:
     UINT labelFormat() const;
     // Gives a label with an ellipsis the tooltip its text needs, or none.
     void updateTooltip();
-    // Lets the tooltip wrap a long text within the label's monitor.
+    // Makes, updates or removes the tooltip for tip_.
+    void applyTooltip();
+    // Lets the tooltip wrap a long text within the control's monitor.
     void fitTooltipToMonitor();
     // The native controls' windows pass through here first.
     friend LRESULT CALLBACK nativeControlProc(HWND, UINT, WPARAM, LPARAM);
@@ -216,10 +226,12 @@ private:
     HICON icon_ = nullptr;
     HWND tooltip_ = nullptr;  // owned by the form's window, made when first needed
     int tooltipWidth_ = 0;    // the widest the tooltip may be, in pixels
+    std::string tip_;
     bool pressed_ = false;
     bool selected_ = false;  // option buttons keep their own state
     bool offClient_ = false;
     std::string accName_;
+    std::string accDescription_;
     IUnknown* accessible_ = nullptr;  // made at the first question, released with the control
     // Native controls: whether the system's object carries the layer's name
     // (given at the first question), and the name it was given.

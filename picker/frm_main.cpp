@@ -1,5 +1,6 @@
 #include "frm_main.h"
 
+#include "colour_names.h"
 #include "effects.h"
 #include "frm_help.h"
 #include "monitors.h"
@@ -103,7 +104,7 @@ void FrmMain::Form_Load() {
     control(Command2_0).onClick = [this] { Command2_Click(0); };
     control(Command3).onClick = [this] { Command3_Click(); };
     control(cmdExit).onClick = [this] { cmdExit_Click(); };
-    control(Picture1).onAccessibleValue = [this] { return control(Text1).text(); };
+    control(Picture1).onAccessibleValue = [this] { return control(Text1).text() + ", " + description_; };
     // The rows of the notation group overlap by their table geometry. Each
     // row already lies above the next (creation order, which is also the
     // tab order and so stays); clipped by the rows above it, a lower row no
@@ -155,6 +156,8 @@ void FrmMain::Form_Load() {
     // The loupe's own values; a missing or bad one gives its default.
     loupeWanted_ = loupe::storedShown(get("Loupe", "1"));
     loupe_.setZoom(loupe::storedZoom(get("Zoom", std::to_string(loupe::kDefaultZoom))));
+    average_ = colour_names::storedAverage(get("Average", "1"));
+    loupe_.setArea(average_);
     // 8. and 9.
     control(Picture1).setBackColor(0x00FFFFFF);
     UpdateText();
@@ -180,7 +183,7 @@ void FrmMain::Timer1_Timer() {
         HWND desktop = GetDesktopWindow();
         util::WindowDC dc = util::WindowDC::ofWindow(desktop);
         const bool havePointer = GetCursorPos(&pointer_) != FALSE;
-        if (dc && havePointer) pixel = GetPixel(dc.get(), pointer_.x, pointer_.y);
+        if (dc && havePointer) pixel = sampleAt(dc.get(), pointer_);
     }
     // The tick runs ten times a second for hours: the swatch is repainted
     // only for a colour it does not show yet, and then at once.
@@ -191,6 +194,62 @@ void FrmMain::Timer1_Timer() {
     }
     UpdateText();
     loupe_.tick(pointer_);
+}
+
+COLORREF FrmMain::sampleAt(HDC screen, POINT p) {
+    if (average_ <= 1) return GetPixel(screen, p.x, p.y);
+    return area_.mean(screen, p, average_);
+}
+
+void FrmMain::describeColour() {
+    const auto colour = static_cast<COLORREF>(currentColor());
+    if (colour == described_ && pinned_ == describedPinned_) return;
+    const bool sameColour = colour == described_;
+    described_ = colour;
+    describedPinned_ = pinned_;
+    description_ = colour_names::description(colour, pinned_);
+    control(Text1).setAccessibleDescription(description_);
+    LoupeInfo info;
+    info.name = colourName(colour);
+    info.css = colour_names::nearestCssName(colour).value_or("");
+    std::string tip = colour_names::nameLine(colour);
+    if (pinned_) {
+        info.pinned = pinned_;
+        info.contrast = colour_names::contrastLine(colour, *pinned_);
+        tip += "\n" + colour_names::contrastSentence(colour, *pinned_);
+    }
+    ui::Control& swatch = control(Picture1);
+    swatch.setTooltip(tip);
+    loupe_.setInfo(info);
+    // A new colour's text tells of the new value; a new pin alone, here.
+    if (sameColour) swatch.valueChanged();
+}
+
+void FrmMain::togglePin() {
+    if (pinned_)
+        pinned_.reset();
+    else
+        pinned_ = static_cast<COLORREF>(currentColor());
+    describeColour();
+    loupe_.refresh();
+}
+
+void FrmMain::stepAverage() {
+    average_ = colour_names::nextAverage(average_);
+    settings_.save(kSection, "Average", std::to_string(average_));
+    loupe_.setArea(average_);
+    // The new square's mean shows at once.
+    Timer1_Timer();
+    loupe_.refresh();
+}
+
+bool FrmMain::colourKeyDown(int key) {
+    if (key != 'P' || GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0 || GetKeyState(VK_SHIFT) < 0)
+        return false;
+    // One pin or unpin a press, however long the key is held.
+    if (!pinKeyDown_) togglePin();
+    pinKeyDown_ = true;
+    return true;
 }
 
 int FrmMain::fkey(int KeyCode) {
@@ -273,6 +332,9 @@ void FrmMain::nudge(int dx, int dy) {
 void FrmMain::UpdateText() {
     // Every step compares first and touches the text box only where it
     // differs from what it should show: most ticks find nothing to change.
+    // Every new colour comes through here; its name and contrast are ready
+    // before the text box and the swatch tell of the new value.
+    describeColour();
     ui::Control& text = control(Text1);
     const HWND box = text.hwnd();
     // Only while this window is the active one: setting the focus from
@@ -325,8 +387,14 @@ void FrmMain::followStoredStyle() {
 }
 
 int FrmMain::keyUp(int key) {
+    if (key == 'P') pinKeyDown_ = false;
     if (key == kLoupeKey && Timer1().enabled()) {
         toggleLoupe();
+        return 0;
+    }
+    // Alt+F4 closes the window, whatever the sampling.
+    if (key == kAverageKey && Timer1().enabled() && GetKeyState(VK_MENU) >= 0) {
+        stepAverage();
         return 0;
     }
     return fkey(key);

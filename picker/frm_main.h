@@ -3,6 +3,7 @@
 
 #include "frm_about.h"
 #include "loupe.h"
+#include "screen_area.h"
 #include "settings.h"
 #include "ui.h"
 
@@ -57,6 +58,15 @@ public:
     // Moves the pointer by whole physical pixels and samples there at once.
     void nudge(int dx, int dy);
 
+    // Ctrl+P pins the current colour as the one the contrast is measured
+    // against, and unpins it; F4 while sampling steps the sampled square
+    // through 1, 3 and 5 pixels.
+    void togglePin();
+    void stepAverage();
+    const std::optional<COLORREF>& pinned() const { return pinned_; }
+    int average() const { return average_; }
+    static constexpr int kAverageKey = VK_F4;
+
     Loupe& loupe() { return loupe_; }
     bool loupeWanted() const { return loupeWanted_; }
     static constexpr int kLoupeKey = VK_F3;
@@ -73,7 +83,7 @@ public:
 
 protected:
     int keyUp(int key) override;
-    bool keyDown(int key) override { return samplingKeyDown(key); }
+    bool keyDown(int key) override { return colourKeyDown(key) || samplingKeyDown(key); }
     bool helpRequested() override;
     bool cancelUnload() override { return Form_Unload(); }
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -86,6 +96,13 @@ private:
     void followStoredStyle();
     // The loupe shows exactly while sampling is on and the user wants it.
     void showLoupeIfSampling();
+    // The colour under the pointer: the pixel, or the mean of the square.
+    COLORREF sampleAt(HDC screen, POINT p);
+    // Says what the current colour is wherever it is shown: the swatch's
+    // tooltip and value, the text box's description, the loupe. Only when
+    // the colour or the pinned one changed.
+    void describeColour();
+    bool colourKeyDown(int key);
 
     SettingsStore settings_;
     ui::Timer* timer1_ = nullptr;
@@ -106,6 +123,14 @@ private:
     bool followingStore_ = false;
     Loupe loupe_;
     bool loupeWanted_ = true;
+    std::optional<COLORREF> pinned_;  // kept only while the program runs
+    bool pinKeyDown_ = false;         // the keyboard's repeats pin nothing more
+    int average_ = 1;
+    ScreenArea area_;
+    // What describeColour last described, and what it said.
+    COLORREF described_ = CLR_INVALID;
+    std::optional<COLORREF> describedPinned_;
+    std::string description_;
 };
 
 }  // namespace picker

@@ -1,15 +1,18 @@
 #include "loupe.h"
 
+#include "colour_names.h"
 #include "colour_space.h"
 #include "monitors.h"
 #include "units.h"
 #include "window_classes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <span>
 
 namespace picker {
 
@@ -244,6 +247,10 @@ void Loupe::tick(POINT pixel) {
     }
     // With the pointer still the screen may still change under it; a look
     // now and then shows that, and costs next to nothing per tick.
+    if (infoChanged_) {
+        render(true);
+        return;
+    }
     if (++stillTicks_ < kStillTicksPerLook) return;
     stillTicks_ = 0;
     render(false);
@@ -259,6 +266,25 @@ void Loupe::moveTo(POINT pixel) {
     place(pixel);
     render(true);
     nameSoon();
+}
+
+void Loupe::setInfo(const LoupeInfo& info) {
+    if (info == info_) return;
+    // A pinned colour adds a line: the loupe takes its new size at once.
+    const bool resize = info.pinned.has_value() != info_.pinned.has_value();
+    info_ = info;
+    infoChanged_ = true;
+    if (resize && shown()) place(at_);
+}
+
+void Loupe::setArea(int side) {
+    if (side == area_) return;
+    area_ = side;
+    infoChanged_ = true;
+}
+
+void Loupe::refresh() {
+    if (shown() && infoChanged_) render(true);
 }
 
 void Loupe::pointerReported() {
@@ -343,7 +369,11 @@ void Loupe::place(POINT pixel) {
         border_ = std::max(1, ui::toPixels(15, dpi_));
         mark_ = std::max(1, ui::toPixels(15, dpi_));
         const int side = cells_ * zoom_;
-        size_ = SIZE{side + 2 * border_, side + labelHeight() + 2 * border_};
+        int width = std::max(side + 2 * border_, widestLine_ + 2 * border_ + ui::toPixels(120, dpi_));
+        width += (width - side) % 2;  // as much room either side of the view
+        viewLeft_ = (width - side) / 2;
+        size_ = SIZE{width, side + labelHeight() + 2 * border_};
+        label_ = RECT{border_, border_ + side, width - border_, size_.cy - border_};
         const RECT r = loupe::placeBeside(pixel, size_, margins(), monitors::workAreaAt(pixel));
         SetWindowPos(hwnd_, HWND_TOPMOST, r.left, r.top, size_.cx, size_.cy, SWP_NOACTIVATE);
         const int now = ui::dpiOf(hwnd_);
@@ -363,9 +393,29 @@ void Loupe::ensureFont() {
         TEXTMETRICA tm{};
         if (GetTextMetricsA(screen.get(), &tm)) lineHeight_ = tm.tmHeight;
     }
+    // The longest name, CSS name, contrast line and coordinates there are;
+    // the pinned colour's square goes before its contrast.
+    widestLine_ = 0;
+    if (screen && font_) {
+        const util::SelectObjectScope selected(screen.get(), font_.get());
+        for (const char* line :
+             {"very dark greyish yellow-green", "CSS lightgoldenrodyellow", "21.00:1 AA large", "-32000, -32000"}) {
+            SIZE extent{};
+            GetTextExtentPoint32A(screen.get(), line, static_cast<int>(std::strlen(line)), &extent);
+            widestLine_ = std::max(widestLine_, static_cast<int>(extent.cx));
+        }
+    }
+    widestLine_ += 2 * lineHeight_;
 }
 
-std::vector<std::string> Loupe::labelLines() const { return {loupe::coordinatesText(at_)}; }
+std::vector<std::string> Loupe::labelLines() const {
+    // The coordinates, the name, the nearest CSS colour and, with a colour
+    // pinned, the contrast against it.
+    std::vector<std::string> lines{loupe::coordinatesText(at_), info_.name,
+                                   info_.css.empty() ? std::string() : "CSS " + info_.css};
+    if (info_.pinned) lines.push_back(info_.contrast);
+    return lines;
+}
 
 int Loupe::labelHeight() const {
     // A line a row, with a little room above and below them all.
@@ -373,37 +423,61 @@ int Loupe::labelHeight() const {
     return lines * lineHeight_ + 2 * ui::toPixels(45, dpi_);
 }
 
-void Loupe::drawLabel(HDC dc, const RECT& area) const {
-    fill(dc, area, GetSysColor(COLOR_INFOBK));
+void Loupe::drawLabel(HDC dc) const {
+    fill(dc, label_, GetSysColor(COLOR_INFOBK));
     const util::SelectObjectScope font(dc, font_.get());
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
-    RECT line{area.left, area.top + ui::toPixels(45, dpi_), area.right, 0};
-    for (const std::string& text : labelLines()) {
+    const COLORREF ink = GetSysColor(COLOR_INFOTEXT);
+    SetTextColor(dc, ink);
+    RECT line{label_.left, label_.top + ui::toPixels(45, dpi_), label_.right, 0};
+    std::vector<std::string> lines = labelLines();
+    if (info_.pinned) lines.pop_back();
+    for (const std::string& text : lines) {
         line.bottom = line.top + lineHeight_;
         DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &line, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
         line.top = line.bottom;
     }
+    if (!info_.pinned) return;
+    // The pinned colour as a small square, framed in the text's colour, and
+    // the contrast after it, the two centred together.
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, info_.contrast.c_str(), static_cast<int>(info_.contrast.size()), &extent);
+    const int box = lineHeight_ - 2 * std::max(1, ui::toPixels(30, dpi_)), gap = lineHeight_ / 3;
+    const int left = (label_.left + label_.right - (box + gap + extent.cx)) / 2;
+    const int top = line.top + (lineHeight_ - box) / 2;
+    fill(dc, RECT{left, top, left + box, top + box}, ink);
+    const int edge = std::max(1, ui::toPixels(15, dpi_));
+    fill(dc, RECT{left + edge, top + edge, left + box - edge, top + box - edge}, *info_.pinned);
+    RECT text{left + box + gap, line.top, label_.right, line.top + lineHeight_};
+    DrawTextA(dc, info_.contrast.c_str(), static_cast<int>(info_.contrast.size()), &text,
+              DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+void Loupe::drawMark(HDC dc, int side) const {
+    // Framed in the colour that stands out against the square's mean.
+    const int half = cells_ / 2, from = half - side / 2;
+    COLORREF marked = 0;
+    if (const std::uint32_t* bits = capture_.dib.bits()) {
+        std::array<std::uint32_t, 25> square{};
+        size_t n = 0;
+        for (int y = from; y < from + side; ++y)
+            for (int x = from; x < from + side && n < square.size(); ++x)
+                square[n++] = bits[static_cast<size_t>(y) * static_cast<size_t>(cells_) + static_cast<size_t>(x)];
+        marked = colour_names::meanOf(std::span(square).first(n));
+    }
+    const int left = viewLeft_ + from * zoom_, top = border_ + from * zoom_, length = side * zoom_;
+    const COLORREF frame = loupe::markColour(marked);
+    const int m = mark_;
+    fill(dc, RECT{left - m, top - m, left + length + m, top}, frame);
+    fill(dc, RECT{left - m, top + length, left + length + m, top + length + m}, frame);
+    fill(dc, RECT{left - m, top, left, top + length}, frame);
+    fill(dc, RECT{left + length, top, left + length + m, top + length}, frame);
 }
 
 bool Loupe::capture() {
-    if (!capture_.dc || capture_.cells != cells_) {
+    if (capture_.dib.width() != cells_ && !capture_.dib.create(cells_, cells_)) {
         capture_ = Capture{};
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = cells_;
-        bi.bmiHeader.biHeight = -cells_;  // top-down: row by row from the top
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        bi.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        capture_.dc = util::MemoryDC(nullptr, CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-        if (!capture_.dc || !bits) {
-            capture_ = Capture{};
-            return false;
-        }
-        capture_.bits = static_cast<const std::uint32_t*>(bits);
-        capture_.cells = cells_;
+        return false;
     }
     const int half = cells_ / 2;
     {
@@ -411,13 +485,13 @@ bool Loupe::capture() {
         const HWND desktop = GetDesktopWindow();
         util::WindowDC screen = util::WindowDC::ofWindow(desktop);
         if (!screen) return false;
-        BitBlt(capture_.dc.get(), 0, 0, cells_, cells_, screen.get(), at_.x - half, at_.y - half, SRCCOPY);
+        BitBlt(capture_.dib.dc(), 0, 0, cells_, cells_, screen.get(), at_.x - half, at_.y - half, SRCCOPY);
     }
     GdiFlush();
     const auto count = static_cast<size_t>(cells_) * static_cast<size_t>(cells_);
-    if (capture_.last.size() == count && std::equal(capture_.last.begin(), capture_.last.end(), capture_.bits))
-        return false;
-    capture_.last.assign(capture_.bits, capture_.bits + count);
+    const std::uint32_t* bits = capture_.dib.bits();
+    if (capture_.last.size() == count && std::equal(capture_.last.begin(), capture_.last.end(), bits)) return false;
+    capture_.last.assign(bits, bits + count);
     return true;
 }
 
@@ -433,24 +507,18 @@ void Loupe::render(bool force) {
     }
     ++renders_;
     HDC dc = buffer_.get();
-    const int side = cells_ * zoom_, half = cells_ / 2;
+    const int side = cells_ * zoom_;
     fill(dc, RECT{0, 0, size_.cx, size_.cy}, GetSysColor(COLOR_WINDOWFRAME));
-    COLORREF marked = 0;
-    if (capture_.dc) {
+    // Beside a view narrower than the lines under it, their background.
+    fill(dc, RECT{border_, border_, size_.cx - border_, border_ + side}, GetSysColor(COLOR_INFOBK));
+    if (capture_.dib) {
         // The screen piece, each pixel a square of zoom by zoom.
         SetStretchBltMode(dc, COLORONCOLOR);
-        StretchBlt(dc, border_, border_, side, side, capture_.dc.get(), 0, 0, cells_, cells_, SRCCOPY);
-        const std::uint32_t p = capture_.bits[static_cast<size_t>(half) * static_cast<size_t>(cells_ + 1)];
-        marked = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        StretchBlt(dc, viewLeft_, border_, side, side, capture_.dib.dc(), 0, 0, cells_, cells_, SRCCOPY);
     }
-    const int cx = border_ + half * zoom_, cy = border_ + half * zoom_;
-    const COLORREF frame = loupe::markColour(marked);
-    const int m = mark_;
-    fill(dc, RECT{cx - m, cy - m, cx + zoom_ + m, cy}, frame);
-    fill(dc, RECT{cx - m, cy + zoom_, cx + zoom_ + m, cy + zoom_ + m}, frame);
-    fill(dc, RECT{cx - m, cy, cx, cy + zoom_}, frame);
-    fill(dc, RECT{cx + zoom_, cy, cx + zoom_ + m, cy + zoom_}, frame);
-    drawLabel(dc, RECT{border_, border_ + side, size_.cx - border_, size_.cy - border_});
+    drawMark(dc, std::min(area_, cells_));
+    drawLabel(dc);
+    infoChanged_ = false;
     util::WindowDC window = util::WindowDC::ofClient(hwnd_);
     if (window) paint(window.get());
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "handles.h"
+#include "screen_dib.h"
 #include "win.h"
 
 #include "pointer_reports.h"
@@ -82,6 +83,15 @@ private:
 
 }  // namespace loupe
 
+// What the loupe says of the sampled colour under its coordinates.
+struct LoupeInfo {
+    std::string name;                // in plain words
+    std::string css;                 // the nearest CSS colour, or empty
+    std::optional<COLORREF> pinned;  // the pinned colour, with
+    std::string contrast;            // the contrast against it
+    friend bool operator==(const LoupeInfo&, const LoupeInfo&) = default;
+};
+
 class Loupe {
 public:
     Loupe() = default;
@@ -107,14 +117,28 @@ public:
     void tick(POINT pixel);
     // Shows the screen around that pixel at once.
     void moveTo(POINT pixel);
+    // The colour's name and contrast, shown from the next tick on.
+    void setInfo(const LoupeInfo& info);
+    const LoupeInfo& info() const { return info_; }
+    // The side of the sampled square (1, 3 or 5 pixels), framed whole.
+    void setArea(int side);
+    int area() const { return area_; }
+    // Draws what changed now, where it shows.
+    void refresh();
 
     HWND hwnd() const { return hwnd_; }
     POINT pixel() const { return at_; }  // the framed pixel, screen pixels
     int dpi() const { return dpi_; }
     // Screen pixels shown across and each one's size in the loupe's pixels.
     int cells() const { return cells_; }
-    // Where, in the loupe's client area, the view's top left pixel is.
+    // Where, in the loupe's client area, the view's top left pixel is: at
+    // viewOrigin() from the top and viewLeft() from the left (centred when
+    // the lines under it are wider than the view).
     int viewOrigin() const { return border_; }
+    int viewLeft() const { return viewLeft_; }
+    // The lines under the view, and the height of each.
+    RECT labelRect() const { return label_; }
+    int lineHeight() const { return lineHeight_; }
     // The thickness of the frame around the sampled pixel.
     int markThickness() const { return mark_; }
 
@@ -154,7 +178,12 @@ private:
     // The lines under the view, one a row, and the room they take.
     std::vector<std::string> labelLines() const;
     int labelHeight() const;
-    void drawLabel(HDC dc, const RECT& area) const;
+    void drawLabel(HDC dc) const;
+    // The frame around the sampled pixel or square.
+    void drawMark(HDC dc, int side) const;
+    // The font of the lines for the loupe's DPI, their height, and how wide
+    // they get at the longest: the loupe is at least that wide, whatever the
+    // colour, so that it never changes size as the name does.
     void ensureFont();
     // A move the hook reported: drawn now, or at the next frame.
     void pointerReported();
@@ -174,6 +203,11 @@ private:
     int zoom_ = loupe::kDefaultZoom;
     int dpi_ = 96;
     int cells_ = 0, border_ = 1, mark_ = 1;
+    int viewLeft_ = 1;
+    RECT label_{};
+    LoupeInfo info_;
+    bool infoChanged_ = false;
+    int area_ = 1;
     SIZE size_{};
     POINT at_{};
     int stillTicks_ = 0;
@@ -181,7 +215,7 @@ private:
     // What the window shows, drawn once per change and copied on paint.
     util::MemoryDC buffer_;
     util::UniqueFont font_;
-    int fontDpi_ = 0, lineHeight_ = 0;
+    int fontDpi_ = 0, lineHeight_ = 0, widestLine_ = 0;
     std::string name_;
     // The pointer's picture last asked about, and its size and hot spot.
     HCURSOR pointerPicture_ = nullptr;
@@ -189,9 +223,7 @@ private:
     POINT hotSpot_{};
     // The screen piece, one pixel a cell, and what it held the last time.
     struct Capture {
-        util::MemoryDC dc;
-        const std::uint32_t* bits = nullptr;
-        int cells = 0;
+        util::ScreenDib dib;
         std::vector<std::uint32_t> last;
     } capture_;
 };

@@ -1,11 +1,11 @@
 #!/bin/bash
 # Measures what ravlin's sampling costs against the bare sample calls, both in
-# the same run on the same display, with its loupe hidden and shown, against a
-# bare window that samples and updates a text box and a swatch the plain way
-# (what is the system's in ravlin's tick), and its start against a bare
-# program's, and prints one table of ratios. Installs what is missing and
-# builds what it needs; starts a display and a Wine prefix of its own
-# (build/bench-wine). Not a test: it checks no figure.
+# the same run on the same display, with its loupe hidden and shown and with
+# its 5 x 5 average, against a bare window that samples and updates a text
+# box and a swatch the plain way (what is the system's in ravlin's tick), and
+# its start against a bare program's, and prints one table of ratios. Installs
+# what is missing and builds what it needs; starts a display and a Wine prefix
+# of its own (build/bench-wine). Not a test: it checks no figure.
 #
 # CPU is counted over ravlin's process, the prefix's wineserver and the X
 # server, each window minus an idle window of the same length. The machine may
@@ -207,6 +207,9 @@ for b in "${builds[@]}"; do
   started+=("${pid[$b]}")
   counted+=("${pid[$b]}")
   use "$b"
+  # A colour pinned, as in use: every new colour's name and contrast are
+  # worked out in every window.
+  xdotool key ctrl+p
 done
 sleep 2
 server=$(server_pid) || { echo "no wineserver for $WINEPREFIX" >&2; exit 1; }
@@ -264,6 +267,11 @@ one_slice() {
     toggle F3
     add "loupe_$1_$b" "$(window "$slice" "${counted[@]}")"
     toggle F3
+    # F4 twice: the mean of 5 x 5 pixels; once more, back to one pixel.
+    toggle F4
+    toggle F4
+    add "avg_$1_$b" "$(window "$slice" "${counted[@]}")"
+    toggle F4
     toggle F2
   done
   toggle F9
@@ -275,12 +283,12 @@ one_slice() {
 }
 # The windows of one slice, and the seconds the switches between them may
 # take, the keyboard's moves from one build to the other among them.
-nwin=$((3 + 2 * ${#builds[@]}))
-switch_s=$((6 * ${#builds[@]}))
+nwin=$((3 + 3 * ${#builds[@]}))
+switch_s=$((8 * ${#builds[@]}))
 
 results=()
 for i in $(seq "$reps"); do
-  echo "Repetition $i of $reps: $slices slices each of idle, ravlin (${builds[*]}) without and with its loupe, sample-only and text-box-and-swatch, pointer still and moving; the floor"
+  echo "Repetition $i of $reps: $slices slices each of idle, ravlin (${builds[*]}) plain, with its loupe and with its 5 x 5 average, sample-only and text-box-and-swatch, pointer still and moving; the floor"
   cpu=() wall=()
   xdotool mousemove $still_x $y
   sleep 1
@@ -310,7 +318,9 @@ for i in $(seq "$reps"); do
   row="$calls"
   for k in floor idle_floor idle_still sample_still idle_moving sample_moving; do row+=" ${cpu[$k]} ${wall[$k]}"; done
   for b in "${builds[@]}"; do
-    for k in "still_$b" "moving_$b" "loupe_still_$b" "loupe_moving_$b"; do row+=" ${cpu[$k]} ${wall[$k]}"; done
+    for k in "still_$b" "moving_$b" "loupe_still_$b" "loupe_moving_$b" "avg_still_$b" "avg_moving_$b"; do
+      row+=" ${cpu[$k]} ${wall[$k]}"
+    done
   done
   for k in text_still text_moving; do row+=" ${cpu[$k]} ${wall[$k]}"; done
   results+=("$row")
@@ -361,6 +371,7 @@ def per_tick(busy, *idle):
 floor, sample_still, sample_moving, text_still, text_moving = [], [], [], [], []
 still, moving = {n: [] for n in names}, {n: [] for n in names}
 loupe_still, loupe_moving = {n: [] for n in names}, {n: [] for n in names}
+avg_still, avg_moving = {n: [] for n in names}, {n: [] for n in names}
 for r in rows:
     v = [int(x) for x in r.split()]
     calls, pairs = v[0], [(v[k], v[k + 1]) for k in range(1, len(v), 2)]
@@ -369,12 +380,14 @@ for r in rows:
     sample_still.append(per_tick(t_s, i_s))
     sample_moving.append(per_tick(t_m, i_m))
     for k, n in enumerate(names):
-        o_s, o_m, l_s, l_m = pairs[6 + 4 * k:10 + 4 * k]
+        o_s, o_m, l_s, l_m, a_s, a_m = pairs[6 + 6 * k:12 + 6 * k]
         still[n].append(per_tick(o_s, i_s))
         moving[n].append(per_tick(o_m, i_m))
         loupe_still[n].append(per_tick(l_s, i_s))
         loupe_moving[n].append(per_tick(l_m, i_m))
-    x_s, x_m = pairs[6 + 4 * len(names):8 + 4 * len(names)]
+        avg_still[n].append(per_tick(a_s, i_s))
+        avg_moving[n].append(per_tick(a_m, i_m))
+    x_s, x_m = pairs[6 + 6 * len(names):8 + 6 * len(names)]
     text_still.append(per_tick(x_s, i_s))
     text_moving.append(per_tick(x_m, i_m))
 
@@ -422,7 +435,9 @@ for name, xs, base in (("ravlin, pointer still (colour unchanged)", still, sampl
     row(name, [span(xs[n], ms, " ms") for n in names], [ratios(xs[n], floor) for n in names],
         [ratios(xs[n], base) for n in names])
 for name, xs, base in (("ravlin, loupe shown, pointer still", loupe_still, sample_still),
-                       ("ravlin, loupe shown, pointer moving", loupe_moving, sample_moving)):
+                       ("ravlin, loupe shown, pointer moving", loupe_moving, sample_moving),
+                       ("ravlin, 5 × 5 average, pointer still", avg_still, sample_still),
+                       ("ravlin, 5 × 5 average, pointer moving", avg_moving, sample_moving)):
     row(name, [span(xs[n], ms, " ms") for n in names], [ratios(xs[n], floor) for n in names],
         [ratios(xs[n], base) for n in names])
 # Ravlin's own share of the tick: what it costs beyond a bare window's plain
@@ -432,7 +447,9 @@ row("ravlin, pointer moving; ratio ÷ the bare window's text-box-and-swatch tick
 # What showing the loupe adds, in the same repetition's sample-only ticks.
 for name, with_loupe, without, base in (
         ("the loupe's own share, pointer still", loupe_still, still, sample_still),
-        ("the loupe's own share, pointer moving", loupe_moving, moving, sample_moving)):
+        ("the loupe's own share, pointer moving", loupe_moving, moving, sample_moving),
+        ("the 5 × 5 average's own share, pointer still", avg_still, still, sample_still),
+        ("the 5 × 5 average's own share, pointer moving", avg_moving, moving, sample_moving)):
     row(name, ["" for n in names], ["" for n in names],
         [ratios([a - b for a, b in zip(with_loupe[n], without[n])], base) for n in names])
 row("ravlin resident memory", [f"{int(b[2]) / 1024:.1f} MiB" for b in builds], "", "")

@@ -124,10 +124,13 @@ TEST_F(Ravlin, AScreenReaderReadsEveryControlByRoleAndName) {
         EXPECT_EQ(testing_support::roleName(read.role), testing_support::roleName(row.role));
         EXPECT_EQ(read.name, row.name);
     }
-    // The text box and the swatch both read the colour's text as their value.
+    // The text box and the swatch both read the colour's text as their
+    // value; the swatch adds the colour's name, the text box tells it as
+    // its description.
     const auto text = readAccessible(wnd(FrmMain::Text1));
     EXPECT_EQ(text.value, "FFFFFF");
-    EXPECT_EQ(readAccessible(wnd(FrmMain::Picture1)).value, "FFFFFF");
+    EXPECT_EQ(text.description, "white");
+    EXPECT_EQ(readAccessible(wnd(FrmMain::Picture1)).value, "FFFFFF, white");
     // The link's default action opens the maker's page, like a click.
     EXPECT_EQ(readAccessible(about.control(FrmAbout::Label1).hwnd()).defaultAction, "Jump");
     EXPECT_EQ(testing_support::doDefaultAction(about.control(FrmAbout::Label1).hwnd()), S_OK);
@@ -158,7 +161,7 @@ TEST_F(Ravlin, TheSizeToggleIsNamedForWhatItDoesAndTheSwatchTellsOfNewColours) {
     form->control(FrmMain::Picture1).setBackColor(255);
     form->UpdateText();
     EXPECT_EQ(events.count(EVENT_OBJECT_VALUECHANGE), 1);
-    EXPECT_EQ(readAccessible(wnd(FrmMain::Picture1)).value, "0000FF");
+    EXPECT_EQ(readAccessible(wnd(FrmMain::Picture1)).value, "0000FF, vivid red (red)");
     form->UpdateText();
     EXPECT_EQ(events.count(EVENT_OBJECT_VALUECHANGE), 1) << "an unchanged colour is not told again";
 }

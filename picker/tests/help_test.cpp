@@ -109,6 +109,7 @@ TEST_F(Help, F1OpensTheHelpFileBesideTheProgramAtItsContents) {
     const std::vector<std::string> topics{"What Ravlin does",
                                           "Sampling with F2",
                                           "The loupe and pixel steps",
+                                          "Names, contrast and the average",
                                           "The six notations",
                                           "Choosing a colour",
                                           "Several monitors",

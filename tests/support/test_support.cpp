@@ -352,6 +352,8 @@ AccessibleRead readAccessible(HWND wnd) {
         r.value = fromBstr(b);
     }
     b = nullptr;
+    if (acc->get_accDescription(self, &b) == S_OK) r.description = fromBstr(b);
+    b = nullptr;
     if (acc->get_accDefaultAction(self, &b) == S_OK) r.defaultAction = fromBstr(b);
     acc->Release();
     return r;

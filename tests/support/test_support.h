@@ -139,6 +139,7 @@ struct AccessibleRead {
     long state = 0;
     bool hasValue = false;
     std::string value;
+    std::string description;
     std::string defaultAction;
 };
 AccessibleRead readAccessible(HWND wnd);

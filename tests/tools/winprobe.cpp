@@ -14,6 +14,7 @@
 //                                       window's thread (0: the window itself or none)
 //   winprobe acc <caption> <id>         what a screen reader reads of a control, through
 //                                       AccessibleObjectFromWindow: role|name|state (hex)
+//   winprobe desc <caption> <id>        the same object's description
 //   winprobe post <caption> <id> <msg> <wparam> <lparam>
 //                                       post a message to a control (id 0: the window)
 //   winprobe monitors -                 one line per monitor, as EnumDisplayMonitors and
@@ -237,7 +238,7 @@ int main(int argc, char** argv) {
         const bool got = GetGUIThreadInfo(thread, &info) != FALSE;
         HWND f = got ? info.hwndFocus : nullptr;
         std::printf("%d\n", f && f != w && IsChild(w, f) ? GetDlgCtrlID(f) : 0);
-    } else if (!std::strcmp(cmd, "acc")) {
+    } else if (!std::strcmp(cmd, "acc") || !std::strcmp(cmd, "desc")) {
         CoInitialize(nullptr);
         IAccessible* acc = nullptr;
         if (FAILED(AccessibleObjectFromWindow(w, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
@@ -256,12 +257,20 @@ int main(int argc, char** argv) {
         acc->get_accRole(self, &role);
         acc->get_accState(self, &state);
         BSTR name = nullptr;
-        acc->get_accName(self, &name);
+        // "desc": the description alone, where a control says more than its
+        // name and value.
+        if (!std::strcmp(cmd, "desc"))
+            acc->get_accDescription(self, &name);
+        else
+            acc->get_accName(self, &name);
         char roleText[128] = {}, nameText[1024] = {};
         GetRoleTextA(role.vt == VT_I4 ? static_cast<DWORD>(role.lVal) : 0, roleText, sizeof roleText);
         if (name) WideCharToMultiByte(CP_ACP, 0, name, -1, nameText, sizeof nameText - 1, nullptr, nullptr);
-        std::printf("%s|%s|%lx\n", roleText, nameText,
-                    state.vt == VT_I4 ? static_cast<unsigned long>(state.lVal) : 0ul);
+        if (!std::strcmp(cmd, "desc"))
+            std::printf("%s\n", nameText);
+        else
+            std::printf("%s|%s|%lx\n", roleText, nameText,
+                        state.vt == VT_I4 ? static_cast<unsigned long>(state.lVal) : 0ul);
         SysFreeString(name);
         acc->Release();
     } else if (!std::strcmp(cmd, "state")) {

@@ -1,0 +1,21 @@
+// The mean colour of a small square of the screen, read in one copy of the
+// screen whatever the square's size.
+#pragma once
+
+#include "screen_dib.h"
+#include "win.h"
+
+namespace picker {
+
+class ScreenArea {
+public:
+    // The mean of the side by side square centred on that pixel of the
+    // screen device context, over the part of it on the pixel's monitor;
+    // CLR_INVALID when it cannot be read.
+    COLORREF mean(HDC screen, POINT centre, int side);
+
+private:
+    util::ScreenDib dib_;
+};
+
+}  // namespace picker
