@@ -182,7 +182,8 @@ void FrmMain::Timer1_Timer() {
     {
         HWND desktop = GetDesktopWindow();
         util::WindowDC dc = util::WindowDC::ofWindow(desktop);
-        const bool havePointer = GetCursorPos(&pointer_) != FALSE;
+        const bool havePointer = nudged_ ? (pointer_ = *nudged_, true) : GetCursorPos(&pointer_) != FALSE;
+        nudged_.reset();
         if (dc && havePointer) pixel = sampleAt(dc.get(), pointer_);
     }
     // The tick runs ten times a second for hours: the swatch is repainted
@@ -325,7 +326,12 @@ void FrmMain::nudge(int dx, int dy) {
     // system's own idea of the pointer one move behind the display's, and a
     // move to that very place would then be dropped.
     SetCursorPos(p.x, p.y);
-    SetCursorPos(p.x + dx, p.y + dy);
+    const POINT to{p.x + dx, p.y + dy};
+    SetCursorPos(to.x, to.y);
+    // On a monitor the pointer is where it was put, even while a late event
+    // (Wine's, with a hook waiting on another thread) still reports the
+    // place before; off every monitor the system kept it in, and says where.
+    if (MonitorFromPoint(to, MONITOR_DEFAULTTONULL)) nudged_ = to;
     Timer1_Timer();
 }
 

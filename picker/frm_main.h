@@ -107,7 +107,8 @@ private:
     SettingsStore settings_;
     ui::Timer* timer1_ = nullptr;
     std::wstring helpFile_;
-    POINT pointer_{};  // where the last tick looked
+    POINT pointer_{};              // where the last tick looked
+    std::optional<POINT> nudged_;  // where an arrow key just put the pointer
     // Whether the text box has the keyboard, as its own notifications tell:
     // asking the system costs every tick a call into it.
     bool textFocused_ = false;
