@@ -3,6 +3,8 @@
 
 #include "frm_about.h"
 #include "loupe.h"
+#include "pick_anywhere.h"
+#include "recent_colours.h"
 #include "settings.h"
 #include "ui.h"
 
@@ -10,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace picker {
 
@@ -57,6 +60,23 @@ public:
     // Moves the pointer by whole physical pixels and samples there at once.
     void nudge(int dx, int dy);
 
+    // Recent colours, the colour menu and picking from anywhere
+    // (frm_main_colours.cpp).
+    recent::Store recentColours() const { return recent::Store(settings_, kSection); }
+    const SystemWideKey& systemWideKey() const { return systemKey_; }
+    // The colour menu, at a point of the screen or, from the keyboard, under
+    // the swatch.
+    void openColourMenu(std::optional<POINT> at);
+    // The system-wide key: starts sampling with picks by click, Enter and
+    // Esc; while sampling, picks the pixel under the pointer.
+    void systemKeyPressed();
+    // Picks the pixel at a screen point: sampling stops, the colour joins
+    // the recent colours and its text goes on the clipboard.
+    void pickAt(POINT at);
+    // Whether sampling was started by the system-wide key and still runs.
+    bool pickingFromKey() const { return colourBeforePick_.has_value(); }
+    const ClickCatcher* clickCatcher() const { return catcher_.get(); }
+
     Loupe& loupe() { return loupe_; }
     bool loupeWanted() const { return loupeWanted_; }
     static constexpr int kLoupeKey = VK_F3;
@@ -73,7 +93,7 @@ public:
 
 protected:
     int keyUp(int key) override;
-    bool keyDown(int key) override { return samplingKeyDown(key); }
+    bool keyDown(int key) override { return pickKeyDown(key) || samplingKeyDown(key); }
     bool helpRequested() override;
     bool cancelUnload() override { return Form_Unload(); }
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -84,6 +104,15 @@ private:
     std::string get(const char* key, const std::string& def) const;
     // The loupe shows exactly while sampling is on and the user wants it.
     void showLoupeIfSampling();
+    // The parts of the colour menu and of picking from anywhere.
+    void registerSystemKey();
+    void samplingStopped();
+    void stopSampling();
+    bool pickKeyDown(int key);
+    void colourMenuCommand(UINT id, const std::vector<COLORREF>& recent);
+    void copyText(const std::string& text);
+    void saveRecentColours(const std::vector<COLORREF>& recent);
+    std::optional<LRESULT> colourMessage(UINT msg, WPARAM wp, LPARAM lp);
 
     SettingsStore settings_;
     ui::Timer* timer1_ = nullptr;
@@ -100,6 +129,11 @@ private:
     std::optional<std::string> style_;
     Loupe loupe_;
     bool loupeWanted_ = true;
+    SystemWideKey systemKey_;
+    // While sampling started by the system-wide key: the colour before it,
+    // which Esc brings back, and the catcher of the click that picks.
+    std::optional<COLORREF> colourBeforePick_;
+    std::unique_ptr<ClickCatcher> catcher_;
 };
 
 }  // namespace picker
