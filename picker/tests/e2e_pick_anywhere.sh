@@ -30,6 +30,8 @@ left_x=$((tl + 70)) right_x=$((tr - 70)) mid_y=$(((tt + tb) / 2))
 
 foreground() { probe foreground - | cut -d'|' -f1; }
 counts() { probe text Target 100; }
+# What X's clipboard holds: Wine hands its clipboard to X.
+clipboard() { xclip -o -selection clipboard 2>/dev/null; }
 # Gives the target the keyboard with a click of its own, which it counts.
 target_in_front() {  # <clicks it has counted after>
   xdotool mousemove $left_x $mid_y click 1
@@ -51,7 +53,7 @@ xdotool click 1
 probe hidden $loupe 10000 || fail "the click left sampling on"
 check_eq "the picked text" 996633 "$(probe text Ravlin class:Edit)"
 check_eq "the click never reached the window under it" "clicks 1 keys 0" "$(counts)"
-wait_eq "the pick is on the clipboard" 996633 4000 probe clipboard -
+wait_eq "the pick is on the clipboard" 996633 4000 clipboard
 check_eq "the pick joins the recent colours" "#336699" "$(reg_value "$key\\Options" History)"
 
 # Esc brings the colour from before back and keeps nothing.
@@ -72,7 +74,7 @@ xdotool mousemove $right_x $mid_y
 wait_eq "sampling over the right half again" 4488CC 4000 probe text Ravlin class:Edit
 xdotool key Return
 probe hidden $loupe 10000 || fail "Enter left sampling on"
-wait_eq "Enter's pick is on the clipboard" 4488CC 4000 probe clipboard -
+wait_eq "Enter's pick is on the clipboard" 4488CC 4000 clipboard
 check_eq "Enter's pick leads the recent colours" "#CC8844,#336699" "$(reg_value "$key\\Options" History)"
 
 # The key again while sampling picks: the colour moves to the front.

@@ -29,7 +29,6 @@
 //                                       is ended: left half #336699, right half #CC8844; its
 //                                       control 100 counts what reached it: "clicks N keys M"
 //                                       (left button presses; key presses other than modifiers)
-//   winprobe clipboard -                the clipboard's Unicode text, in UTF-8
 // A caption of the form class:<name> names a top-level window by its class
 // instead, e.g. class:#32768 for a popup menu. A control is named by its
 // id, by text:<its text>, or by class:<name>[#n], the n-th child of that
@@ -222,21 +221,6 @@ int showTarget(int x, int y, int w, int h) {
     return 0;
 }
 
-int printClipboard() {
-    if (!OpenClipboard(nullptr)) return 1;
-    HANDLE data = GetClipboardData(CF_UNICODETEXT);
-    const auto* wide = data ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
-    if (wide) {
-        char text[8192] = {};
-        WideCharToMultiByte(CP_UTF8, 0, wide, -1, text, sizeof text - 1, nullptr, nullptr);
-        std::fputs(text, stdout);
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    std::fflush(stdout);
-    return wide ? 0 : 1;
-}
-
 HWND target(int argc, char** argv) {
     HWND w = find(argv[2]);
     if (!w) return nullptr;
@@ -273,7 +257,6 @@ int main(int argc, char** argv) {
     }
     if (!std::strcmp(cmd, "target") && argc >= 6)
         return showTarget(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
-    if (!std::strcmp(cmd, "clipboard")) return printClipboard();
     if (!std::strcmp(cmd, "pattern") && argc >= 6)
         return showPattern(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
     if (!std::strcmp(cmd, "wait")) return waitFor(argv[2], ms, true) ? 0 : 1;
