@@ -99,8 +99,8 @@ std::string cssPalette(std::span<const COLORREF> colours) {
 std::string gimpPalette(std::span<const COLORREF> colours) {
     std::string text = "GIMP Palette\nName: Ravlin recent colours\nColumns: 0\n#\n";
     for (const COLORREF c : colours)
-        text += column3(GetRValue(c)) + " " + column3(GetGValue(c)) + " " + column3(GetBValue(c)) + "\t" + cssHex(c) +
-                "\n";
+        text +=
+            column3(GetRValue(c)) + " " + column3(GetGValue(c)) + " " + column3(GetBValue(c)) + "\t" + cssHex(c) + "\n";
     return text;
 }
 

@@ -307,6 +307,7 @@ void FrmMain::UpdateText() {
 }
 
 int FrmMain::keyUp(int key) {
+    if (menuKeyReleased(key)) return 0;
     if (key == kLoupeKey && Timer1().enabled()) {
         toggleLoupe();
         return 0;

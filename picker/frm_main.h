@@ -109,6 +109,7 @@ private:
     void samplingStopped();
     void stopSampling();
     bool pickKeyDown(int key);
+    bool menuKeyReleased(int key);
     void colourMenuCommand(UINT id, const std::vector<COLORREF>& recent);
     void copyText(const std::string& text);
     void saveRecentColours(const std::vector<COLORREF>& recent);

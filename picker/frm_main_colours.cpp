@@ -16,9 +16,9 @@ constexpr UINT kPicked = WM_APP + 29;
 
 std::string systemText(DWORD error) {
     char* text = nullptr;
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, error, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+    const DWORD n =
+        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
     std::string s = n && text ? std::string(text, n) : "Error " + std::to_string(error) + ".";
     LocalFree(text);
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
@@ -100,6 +100,16 @@ bool FrmMain::pickKeyDown(int key) {
     return false;
 }
 
+bool FrmMain::menuKeyReleased(int key) {
+    // The menu key opens the colour menu wherever the keyboard is but in the
+    // text box, which has an edit menu of its own. Not every system's
+    // default handling turns the key into a menu request; taken here, it is
+    // one request everywhere. (Shift+F10 is, at its press.)
+    if (key != VK_APPS || GetFocus() == control(Text1).hwnd()) return false;
+    openColourMenu(std::nullopt);
+    return true;
+}
+
 std::optional<LRESULT> FrmMain::colourMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_CONTEXTMENU: {
@@ -141,8 +151,8 @@ void FrmMain::openColourMenu(std::optional<POINT> at) {
     GetWindowRect(control(Picture1).hwnd(), &params.rcExclude);
     const POINT p = at.value_or(POINT{params.rcExclude.left, params.rcExclude.bottom});
     const UINT flags = TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_VERTICAL;
-    const BOOL id = effects::current().trackPopupMenuEx(built.menu.get(), flags, p.x, p.y, hwnd(),
-                                                        at ? nullptr : &params);
+    const BOOL id =
+        effects::current().trackPopupMenuEx(built.menu.get(), flags, p.x, p.y, hwnd(), at ? nullptr : &params);
     if (id > 0) colourMenuCommand(static_cast<UINT>(id), recent);
 }
 

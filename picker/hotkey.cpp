@@ -29,7 +29,8 @@ UINT keyOf(const std::string& name) {
         return static_cast<UINT>(std::toupper(static_cast<unsigned char>(name[0])));
     if (name.size() == 1 && std::isdigit(static_cast<unsigned char>(name[0]))) return static_cast<UINT>(name[0]);
     if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f' &&
-        std::all_of(name.begin() + 1, name.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); }) &&
+        std::all_of(name.begin() + 1, name.end(),
+                    [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); }) &&
         name[1] != '0') {
         const int n = std::stoi(name.substr(1));
         if (n >= 1 && n <= 24) return static_cast<UINT>(VK_F1 + n - 1);

@@ -62,8 +62,9 @@ void SystemWideKey::apply(HWND owner, const std::string& storedText) {
     text_ = hotkey::text(key);
     // Held down, the key would pick again and again: one press, one report.
     // Systems before Windows 7 know no such flag and refuse it.
-    registered_ = RegisterHotKey(owner, kId, key.modifiers | kModNoRepeat, key.vk) ||
-                  (GetLastError() != ERROR_HOTKEY_ALREADY_REGISTERED && RegisterHotKey(owner, kId, key.modifiers, key.vk));
+    registered_ =
+        RegisterHotKey(owner, kId, key.modifiers | kModNoRepeat, key.vk) ||
+        (GetLastError() != ERROR_HOTKEY_ALREADY_REGISTERED && RegisterHotKey(owner, kId, key.modifiers, key.vk));
     state_ = registered_ ? hotkey::State::Working : hotkey::State::Taken;
 }
 
