@@ -48,6 +48,10 @@ Table real() {
         static const auto call = UTIL_LATE("shell32.dll", SHBrowseForFolderA);
         return call ? call(info) : nullptr;
     };
+    t.getSaveFileName = [](OPENFILENAMEW* ofn) -> BOOL {
+        static const auto call = UTIL_LATE("comdlg32.dll", GetSaveFileNameW);
+        return call ? call(ofn) : FALSE;
+    };
     return t;
 }
 

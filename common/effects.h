@@ -33,6 +33,9 @@ struct Table {
     // Returns an item-ID list from the shell allocator (CoTaskMemAlloc), or
     // null for "cancelled"; the caller frees it.
     std::function<PIDLIST_ABSOLUTE(LPBROWSEINFOA)> shBrowseForFolder;
+    // The system's save dialog, in Unicode: the folder chosen may be named
+    // in any script.
+    std::function<BOOL(OPENFILENAMEW*)> getSaveFileName;
 };
 
 // The table in force; starts out with the real calls. Not synchronised:

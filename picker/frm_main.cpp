@@ -161,6 +161,7 @@ void FrmMain::Form_Load() {
     // 8. and 9.
     control(Picture1).setBackColor(0x00FFFFFF);
     UpdateText();
+    registerSystemKey();
 }
 
 RECT FrmMain::frame() const {
@@ -257,6 +258,7 @@ int FrmMain::fkey(int KeyCode) {
     if (KeyCode != VK_F2) return KeyCode;
     Timer1().setEnabled(!Timer1().enabled());
     showLoupeIfSampling();
+    if (!Timer1().enabled()) samplingStopped();
     return 0;
 }
 
@@ -394,6 +396,7 @@ void FrmMain::followStoredStyle() {
 
 int FrmMain::keyUp(int key) {
     if (key == 'P') pinKeyDown_ = false;
+    if (menuKeyReleased(key)) return 0;
     if (key == kLoupeKey && Timer1().enabled()) {
         toggleLoupe();
         return 0;
@@ -412,6 +415,7 @@ bool FrmMain::helpRequested() {
 }
 
 LRESULT FrmMain::handle(UINT msg, WPARAM wp, LPARAM lp) {
+    if (const auto answer = colourMessage(msg, wp, lp)) return *answer;
     if (msg == WM_COMMAND && LOWORD(wp) == Text1) {
         if (HIWORD(wp) == EN_SETFOCUS) textFocused_ = true;
         if (HIWORD(wp) == EN_KILLFOCUS) textFocused_ = false;
@@ -422,7 +426,14 @@ LRESULT FrmMain::handle(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void FrmMain::Command1_Click() {
-    control(Picture1).setBackColor(ShowColorDialog(hwnd()));
+    // The custom colours defined there are kept for the next time.
+    const recent::Store store = recentColours();
+    auto custom = store.custom();
+    const auto before = custom;
+    bool chosen = false;
+    control(Picture1).setBackColor(ShowColorDialog(hwnd(), custom, &chosen));
+    if (custom != before) store.saveCustom(custom);
+    if (chosen) store.add(currentColor());
     ui::doEvents();
     UpdateText();
 }

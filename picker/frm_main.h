@@ -4,6 +4,8 @@
 #include "frm_about.h"
 #include "loupe.h"
 #include "screen_area.h"
+#include "pick_anywhere.h"
+#include "recent_colours.h"
 #include "settings.h"
 #include "ui.h"
 
@@ -11,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace picker {
 
@@ -66,6 +69,22 @@ public:
     const std::optional<COLORREF>& pinned() const { return pinned_; }
     int average() const { return average_; }
     static constexpr int kAverageKey = VK_F4;
+    // Recent colours, the colour menu and picking from anywhere
+    // (frm_main_colours.cpp).
+    recent::Store recentColours() const { return recent::Store(settings_, kSection); }
+    const SystemWideKey& systemWideKey() const { return systemKey_; }
+    // The colour menu, at a point of the screen or, from the keyboard, under
+    // the swatch.
+    void openColourMenu(std::optional<POINT> at);
+    // The system-wide key: starts sampling with picks by click, Enter and
+    // Esc; while sampling, picks the pixel under the pointer.
+    void systemKeyPressed();
+    // Picks the pixel at a screen point: sampling stops, the colour joins
+    // the recent colours and its text goes on the clipboard.
+    void pickAt(POINT at);
+    // Whether sampling was started by the system-wide key and still runs.
+    bool pickingFromKey() const { return colourBeforePick_.has_value(); }
+    const ClickCatcher* clickCatcher() const { return catcher_.get(); }
 
     Loupe& loupe() { return loupe_; }
     bool loupeWanted() const { return loupeWanted_; }
@@ -83,7 +102,7 @@ public:
 
 protected:
     int keyUp(int key) override;
-    bool keyDown(int key) override { return colourKeyDown(key) || samplingKeyDown(key); }
+    bool keyDown(int key) override { return pickKeyDown(key) || colourKeyDown(key) || samplingKeyDown(key); }
     bool helpRequested() override;
     bool cancelUnload() override { return Form_Unload(); }
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -103,6 +122,16 @@ private:
     // the colour or the pinned one changed.
     void describeColour();
     bool colourKeyDown(int key);
+    // The parts of the colour menu and of picking from anywhere.
+    void registerSystemKey();
+    void samplingStopped();
+    void stopSampling();
+    bool pickKeyDown(int key);
+    bool menuKeyReleased(int key);
+    void colourMenuCommand(UINT id, const std::vector<COLORREF>& recent);
+    void copyText(const std::string& text);
+    void saveRecentColours(const std::vector<COLORREF>& recent);
+    std::optional<LRESULT> colourMessage(UINT msg, WPARAM wp, LPARAM lp);
 
     SettingsStore settings_;
     ui::Timer* timer1_ = nullptr;
@@ -132,6 +161,11 @@ private:
     COLORREF described_ = CLR_INVALID;
     std::optional<COLORREF> describedPinned_;
     std::string description_;
+    SystemWideKey systemKey_;
+    // While sampling started by the system-wide key: the colour before it,
+    // which Esc brings back, and the catcher of the click that picks.
+    std::optional<COLORREF> colourBeforePick_;
+    std::unique_ptr<ClickCatcher> catcher_;
 };
 
 }  // namespace picker

@@ -12,15 +12,14 @@ LONG SetOnTop(HWND form) { return SetWindowPos(form, HWND_TOPMOST, 0, 0, 0, 0, S
 
 LONG SetNotOnTop(HWND form) { return SetWindowPos(form, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
-COLORREF ShowColorDialog(HWND owner) {
-    // A fresh set of custom colours every time: what the user defines there
-    // is not kept.
-    COLORREF custom[16] = {};
+COLORREF ShowColorDialog(HWND owner, std::array<COLORREF, 16>& custom, bool* chosen) {
     CHOOSECOLORA cc{};
     cc.lStructSize = sizeof cc;
     cc.hwndOwner = owner;
-    cc.lpCustColors = custom;
-    return effects::current().chooseColor(&cc) ? cc.rgbResult : 0;
+    cc.lpCustColors = custom.data();
+    const bool ok = effects::current().chooseColor(&cc) != FALSE;
+    if (chosen) *chosen = ok;
+    return ok ? cc.rgbResult : 0;
 }
 
 }  // namespace picker

@@ -8,7 +8,7 @@ packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
   wine wine64 wine32:i386 fonts-wine
-  xvfb xdotool x11-utils x11-xserver-utils imagemagick
+  xvfb xdotool xclip x11-utils x11-xserver-utils imagemagick
   googletest
   clang-tidy
   wixl msitools

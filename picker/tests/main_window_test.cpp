@@ -40,7 +40,7 @@ protected:
         t.chooseColor = [this](CHOOSECOLORA* cc) {
             rec.dialogs.push_back(*cc);
             rec.customColours.emplace_back(cc->lpCustColors, cc->lpCustColors + 16);
-            cc->lpCustColors[3] = 0x123456;  // what a user defines there must not come back
+            cc->lpCustColors[3] = 0x123456;  // what a user defines there comes back next time
             if (rec.dialogAnswer) cc->rgbResult = rec.dialogColour;
             return rec.dialogAnswer;
         };
@@ -531,7 +531,7 @@ TEST_F(MainWindow, ChoosingAStyleSavesItAndKeepsTheFocusInTheText) {
     EXPECT_EQ(text(), "= &H0000FF");
 }
 
-TEST_F(MainWindow, ChooseHandsTheDialogItsRecordAndTakesTheResult) {
+TEST_F(MainWindow, ChooseHandsTheDialogItsRecordAndTakesTheResultAndKeepsItsCustomColours) {
     start();
     form->control(FrmMain::Check1).setValue(true);
     rec.dialogAnswer = TRUE;
@@ -551,13 +551,27 @@ TEST_F(MainWindow, ChooseHandsTheDialogItsRecordAndTakesTheResult) {
     EXPECT_EQ(form->currentColor(), 0x336699);
     EXPECT_EQ(text(), "336699");
 
-    // Cancelled: black, and the custom colours start from zero again.
+    // Cancelled: black; the custom colours made last time are offered again,
+    // and kept per user.
     rec.dialogAnswer = FALSE;
     click(form->control(FrmMain::Command1).hwnd());
     ASSERT_EQ(rec.dialogs.size(), 2u);
-    EXPECT_EQ(rec.customColours[1], std::vector<COLORREF>(16, 0));
+    std::vector<COLORREF> kept(16, 0);
+    kept[3] = 0x123456;
+    EXPECT_EQ(rec.customColours[1], kept);
     EXPECT_EQ(form->currentColor(), 0);
     EXPECT_EQ(text(), "000000");
+    EXPECT_EQ(store.getString("CustomColors", "Options"),
+              "#000000,#000000,#000000,#563412,#000000,#000000,#000000,#000000,"
+              "#000000,#000000,#000000,#000000,#000000,#000000,#000000,#000000");
+    // Stored by another copy, with an entry that does not parse: the rest in order.
+    store.setString("CustomColors", "#FF0000,red,#00FF00", "Options");
+    click(form->control(FrmMain::Command1).hwnd());
+    ASSERT_EQ(rec.dialogs.size(), 3u);
+    std::vector<COLORREF> stored(16, 0);
+    stored[0] = RGB(255, 0, 0);
+    stored[1] = RGB(0, 255, 0);
+    EXPECT_EQ(rec.customColours[2], stored);
 }
 
 TEST_F(MainWindow, ChooseWhileSamplingLastsUntilTheNextTick) {

@@ -26,6 +26,10 @@
 //                                       checkerboard of #204060 (where x + y is even) and
 //                                       #E0C0A0, right half #808080 crossed by #FF0000 lines
 //                                       at its middle column and row
+//   winprobe target <x> <y> <w> <h>    a window "Target" that takes the keyboard, until the process
+//                                       is ended: left half #336699, right half #CC8844; its
+//                                       control 100 counts what reached it: "clicks N keys M"
+//                                       (left button presses; key presses other than modifiers)
 // A caption of the form class:<name> names a top-level window by its class
 // instead, e.g. class:#32768 for a popup menu. A control is named by its
 // id, by text:<its text>, or by class:<name>[#n], the n-th child of that
@@ -145,6 +149,79 @@ int showPattern(int x, int y, int w, int h) {
     return 0;
 }
 
+int g_clicks = 0, g_keys = 0;
+HWND g_counts = nullptr;
+
+void showCounts() {
+    char text[64];
+    std::snprintf(text, sizeof text, "clicks %d keys %d", g_clicks, g_keys);
+    SetWindowTextA(g_counts, text);
+}
+
+LRESULT CALLBACK targetProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        RECT r{};
+        GetClientRect(w, &r);
+        RECT left = r, right = r;
+        left.right = right.left = r.right / 2;
+        HBRUSH a = CreateSolidBrush(RGB(0x33, 0x66, 0x99)), b = CreateSolidBrush(RGB(0xCC, 0x88, 0x44));
+        FillRect(dc, &left, a);
+        FillRect(dc, &right, b);
+        DeleteObject(a);
+        DeleteObject(b);
+        EndPaint(w, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_LBUTTONDOWN:
+        ++g_clicks;
+        showCounts();
+        return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        // A modifier pressed on the way to another program's key combination
+        // reaches the window with the keyboard, as on Windows: not counted.
+        if (wp != VK_SHIFT && wp != VK_CONTROL && wp != VK_MENU && wp != VK_LWIN && wp != VK_RWIN) {
+            ++g_keys;
+            showCounts();
+        }
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(w, msg, wp, lp);
+}
+
+int showTarget(int x, int y, int w, int h) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = targetProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = "WinprobeTarget";
+    RegisterClassA(&wc);
+    HWND wnd = CreateWindowExA(0, "WinprobeTarget", "Target", WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN, x, y, w, h,
+                               nullptr, nullptr, wc.hInstance, nullptr);
+    if (!wnd) return 1;
+    RECT r{};
+    GetClientRect(wnd, &r);
+    g_counts = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, r.bottom - 20, r.right, 20, wnd,
+                               reinterpret_cast<HMENU>(100), wc.hInstance, nullptr);
+    showCounts();
+    ShowWindow(wnd, SW_SHOW);
+    SetForegroundWindow(wnd);
+    UpdateWindow(wnd);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return 0;
+}
+
 HWND target(int argc, char** argv) {
     HWND w = find(argv[2]);
     if (!w) return nullptr;
@@ -179,6 +256,8 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         return ok ? 0 : 1;
     }
+    if (!std::strcmp(cmd, "target") && argc >= 6)
+        return showTarget(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
     if (!std::strcmp(cmd, "pattern") && argc >= 6)
         return showPattern(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
     if (!std::strcmp(cmd, "wait")) return waitFor(argv[2], ms, true) ? 0 : 1;
