@@ -1,8 +1,7 @@
 #include "colour_menu.h"
 
-#include "colour_names.h"
-
 #include "colour_formats.h"
+#include "colour_names.h"
 #include "notation.h"
 
 namespace picker::colour_menu {
