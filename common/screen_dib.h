@@ -7,6 +7,7 @@
 #include "win.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace util {
 
@@ -15,9 +16,17 @@ public:
     ScreenDib() = default;
     ScreenDib(const ScreenDib&) = delete;
     ScreenDib& operator=(const ScreenDib&) = delete;
-    ScreenDib(ScreenDib&& other) noexcept;
-    ScreenDib& operator=(ScreenDib&& other) noexcept;
-    ~ScreenDib();
+    ScreenDib(ScreenDib&& other) noexcept { *this = std::move(other); }
+    ScreenDib& operator=(ScreenDib&& other) noexcept {
+        if (this != &other) {
+            dc_ = std::move(other.dc_);
+            bits_ = std::exchange(other.bits_, nullptr);
+            width_ = std::exchange(other.width_, 0);
+            height_ = std::exchange(other.height_, 0);
+        }
+        return *this;
+    }
+    ~ScreenDib() = default;
 
     // Made afresh at this size; false, and empty, when it cannot be made.
     bool create(int width, int height);
@@ -29,14 +38,7 @@ public:
     const std::uint32_t* bits() const { return bits_; }
 
 private:
-    struct DcClose {
-        void operator()(HDC dc) const noexcept { DeleteDC(dc); }
-    };
-    void release() noexcept;
-
-    UniqueHandle<HDC, DcClose> dc_;
-    UniqueHandle<HBITMAP, GdiClose> bitmap_;
-    HGDIOBJ old_ = nullptr;
+    MemoryDC dc_;
     const std::uint32_t* bits_ = nullptr;
     int width_ = 0, height_ = 0;
 };
