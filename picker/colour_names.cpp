@@ -2,6 +2,7 @@
 
 #include "colour_space.h"
 
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <string_view>
@@ -271,11 +272,18 @@ namespace colour_names {
 std::span<const CssColour> cssColours() { return kCss; }
 
 std::optional<std::string> nearestCssName(COLORREF c) {
+    // Worked out once: every new colour is measured against all of them.
+    static const auto cssLab = [] {
+        std::array<colour::Oklab, std::size(kCss)> lab{};
+        for (size_t i = 0; i < lab.size(); ++i) lab[i] = colour::toOklab(kCss[i].value);
+        return lab;
+    }();
     const colour::Oklab lab = colour::toOklab(c);
     const CssColour* best = nullptr;
     double bestDistance = kCssNearness;
-    for (const CssColour& css : kCss) {
-        const double d = colour::distance(lab, colour::toOklab(css.value));
+    for (size_t i = 0; i < std::size(kCss); ++i) {
+        const CssColour& css = kCss[i];
+        const double d = colour::distance(lab, cssLab[i]);
         if (d <= bestDistance && (!best || d < bestDistance)) {
             best = &css;
             bestDistance = d;
