@@ -178,7 +178,10 @@ TEST_F(ColourInfo, F4StepsTheSquareWhileSamplingAndTheLoupeFramesItWhole) {
     }
     EXPECT_EQ(form->average(), 3);
     pressKey(VK_RIGHT, box());
-    EXPECT_EQ(testing_support::windowText(form->loupe().hwnd()), picker::loupe::coordinatesText({p.x + 1, p.y}));
+    // The loupe's name, which screen readers read, follows once the pointer rests.
+    const std::string place = picker::loupe::coordinatesText({p.x + 1, p.y});
+    EXPECT_TRUE(testing_support::pumpUntil(
+        [&] { return testing_support::windowText(form->loupe().hwnd()) == place; }, 3000));
     EXPECT_EQ(colour(), expectedMean(patterns, {p.x + 1, p.y}, 3));
 }
 

@@ -300,7 +300,8 @@ protected:
     // square this many screen pixels from the sampled one, at the default zoom.
     COLORREF square(int dx, int dy) {
         const int dpi = testing_support::harnessDpi(), z = 8, half = cellsAt(dpi, z) / 2;
-        POINT at{borderAt(dpi) + (half + dx) * z + z / 2, borderAt(dpi) + (half + dy) * z + z / 2};
+        // The view is centred across the loupe, whose lines may be wider.
+        POINT at{form->loupe().viewLeft() + (half + dx) * z + z / 2, borderAt(dpi) + (half + dy) * z + z / 2};
         ClientToScreen(loupeWindow(), &at);
         util::WindowDC screen = util::WindowDC::ofClient(nullptr);
         return GetPixel(screen.get(), at.x, at.y);
@@ -453,7 +454,9 @@ TEST_F(Loupe, FollowsThePointerBetweenTicks) {
     EXPECT_EQ(square(1, 0), Patterns::kGround);
     EXPECT_EQ(square(0, -1), Patterns::kLine);
     EXPECT_EQ(square(0, 1), Patterns::kLine);
-    EXPECT_EQ(loupeText(), std::to_string(to.x) + ", " + std::to_string(to.y));
+    // Screen readers hear of the new place once the pointer rests.
+    const std::string place = std::to_string(to.x) + ", " + std::to_string(to.y);
+    EXPECT_TRUE(testing_support::pumpUntil([&] { return loupeText() == place; }, 3000)) << loupeText();
     EXPECT_EQ(static_cast<COLORREF>(form->currentColor()), swatch) << "no tick ran: the swatch is as it was";
 }
 
