@@ -83,10 +83,11 @@ one_layout() {
   local ll lt lr lb
   read -r ll lt lr lb < <(probe rect class:RavlinLoupe)
   # Read back from the X screen: the loupe's middle square (at the default
-  # 8x, 15 pixels across, inside a one-pixel border) is the patch's colour,
-  # the square beside it the second monitor's.
+  # 8x, 15 pixels across, inside a one-pixel border, centred across the
+  # loupe, whose lines may be wider) is the patch's colour, the square beside
+  # it the second monitor's.
   import -window root "$mm_dir/loupe.png" 2>/dev/null || fail "no screenshot"
-  local mx=$((ll + 1 + 7 * 8 + 4)) my=$((lt + 1 + 7 * 8 + 4)) colour
+  local mx=$((ll + (lr - ll - 15 * 8) / 2 + 7 * 8 + 4)) my=$((lt + 1 + 7 * 8 + 4)) colour
   colour=$(convert "$mm_dir/loupe.png" -format "#%[hex:u.p{$(x_of "$mx"),$(y_of "$my")}]" info:)
   check_eq "$what: the loupe's middle square" "$patch_colour" "$colour"
   colour=$(convert "$mm_dir/loupe.png" -format "#%[hex:u.p{$(x_of $((mx + 8))),$(y_of "$my")}]" info:)
