@@ -211,7 +211,8 @@ void FrmMain::saveRecentColours(const std::vector<COLORREF>& recent) {
     ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     if (!effects::current().getSaveFileName(&ofn)) return;
     const colour_menu::PaletteKind kind = colour_menu::kindOfFilter(ofn.nFilterIndex);
-    const std::wstring path = colour_menu::withExtension(file.c_str(), kind);
+    // The dialog leaves the name in a buffer that ends at its first NUL.
+    const std::wstring path = colour_menu::withExtension(file.substr(0, file.find(L'\0')), kind);
     const std::string text =
         kind == colour_menu::PaletteKind::Css ? formats::cssPalette(recent) : formats::gimpPalette(recent);
     if (const DWORD error = writeFile(path, text))
