@@ -422,6 +422,7 @@ LRESULT FrmMain::handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     // The loupe goes with the window, and at once when the session ends.
     if (msg == WM_DESTROY || (msg == WM_ENDSESSION && wp)) loupe_.destroy();
+    if (msg == WM_DISPLAYCHANGE) area_.forgetMonitor();
     return ui::Form::handle(msg, wp, lp);
 }
 

@@ -132,6 +132,8 @@ void leaveOutOfCaptures(HWND w) {
     if (affinity && setAffinity) setAffinity(w, *affinity);
 }
 
+std::array<LONG, 4> corners(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
 UINT timerDelay(double ms) { return static_cast<UINT>(std::ceil(std::max(ms, 1.0))); }
 
 // The refresh rate the system reports for the monitor, 0 when it cannot tell.
@@ -235,6 +237,7 @@ void Loupe::destroy() {
     if (hwnd_) DestroyWindow(hwnd_);
     hwnd_ = nullptr;
     buffer_ = util::MemoryDC{};
+    drawn_.reset();
     capture_ = Capture{};
     name_.clear();
 }
@@ -248,7 +251,7 @@ void Loupe::tick(POINT pixel) {
     // With the pointer still the screen may still change under it; a look
     // now and then shows that, and costs next to nothing per tick.
     if (infoChanged_) {
-        render(true);
+        render(true, false);
         return;
     }
     if (++stillTicks_ < kStillTicksPerLook) return;
@@ -284,7 +287,7 @@ void Loupe::setArea(int side) {
 }
 
 void Loupe::refresh() {
-    if (shown() && infoChanged_) render(true);
+    if (shown() && infoChanged_) render(true, false);
 }
 
 void Loupe::pointerReported() {
@@ -423,34 +426,49 @@ int Loupe::labelHeight() const {
     return lines * lineHeight_ + 2 * ui::toPixels(45, dpi_);
 }
 
-void Loupe::drawLabel(HDC dc) const {
-    fill(dc, label_, GetSysColor(COLOR_INFOBK));
+void Loupe::drawLabel(HDC dc) {
+    Drawn now{labelLines(), info_, GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_INFOBK),
+              GetSysColor(COLOR_INFOTEXT), dpi_, corners(label_)};
     const util::SelectObjectScope font(dc, font_.get());
     SetBkMode(dc, TRANSPARENT);
-    const COLORREF ink = GetSysColor(COLOR_INFOTEXT);
-    SetTextColor(dc, ink);
-    RECT line{label_.left, label_.top + ui::toPixels(45, dpi_), label_.right, 0};
-    std::vector<std::string> lines = labelLines();
-    if (info_.pinned) lines.pop_back();
-    for (const std::string& text : lines) {
-        line.bottom = line.top + lineHeight_;
-        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &line, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
-        line.top = line.bottom;
+    SetTextColor(dc, now.ink);
+    if (drawn_) {
+        // A move changes the coordinates alone.
+        Drawn moved = *drawn_;
+        moved.lines.front() = now.lines.front();
+        if (moved == now) {
+            if (drawn_->lines.front() != now.lines.front()) drawLine(dc, 0, now.lines.front());
+            drawn_ = std::move(now);
+            return;
+        }
     }
+    fill(dc, label_, now.back);
+    std::vector<std::string> lines = now.lines;
+    if (info_.pinned) lines.pop_back();
+    for (size_t row = 0; row < lines.size(); ++row) drawLine(dc, static_cast<int>(row), lines[row]);
+    drawn_ = std::move(now);
     if (!info_.pinned) return;
     // The pinned colour as a small square, framed in the text's colour, and
     // the contrast after it, the two centred together.
+    const int top = label_.top + ui::toPixels(45, dpi_) + static_cast<int>(lines.size()) * lineHeight_;
     SIZE extent{};
     GetTextExtentPoint32A(dc, info_.contrast.c_str(), static_cast<int>(info_.contrast.size()), &extent);
     const int box = lineHeight_ - 2 * std::max(1, ui::toPixels(30, dpi_)), gap = lineHeight_ / 3;
     const int left = (label_.left + label_.right - (box + gap + extent.cx)) / 2;
-    const int top = line.top + (lineHeight_ - box) / 2;
-    fill(dc, RECT{left, top, left + box, top + box}, ink);
+    const int boxTop = top + (lineHeight_ - box) / 2;
+    fill(dc, RECT{left, boxTop, left + box, boxTop + box}, drawn_->ink);
     const int edge = std::max(1, ui::toPixels(15, dpi_));
-    fill(dc, RECT{left + edge, top + edge, left + box - edge, top + box - edge}, *info_.pinned);
-    RECT text{left + box + gap, line.top, label_.right, line.top + lineHeight_};
+    fill(dc, RECT{left + edge, boxTop + edge, left + box - edge, boxTop + box - edge}, *info_.pinned);
+    RECT text{left + box + gap, top, label_.right, top + lineHeight_};
     DrawTextA(dc, info_.contrast.c_str(), static_cast<int>(info_.contrast.size()), &text,
               DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+void Loupe::drawLine(HDC dc, int row, const std::string& text) const {
+    const int top = label_.top + ui::toPixels(45, dpi_) + row * lineHeight_;
+    RECT line{label_.left, top, label_.right, top + lineHeight_};
+    fill(dc, line, GetSysColor(COLOR_INFOBK));
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &line, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 void Loupe::drawMark(HDC dc, int side) const {
@@ -495,20 +513,25 @@ bool Loupe::capture() {
     return true;
 }
 
-void Loupe::render(bool force) {
-    const bool changed = capture();
+void Loupe::render(bool force, bool look) {
+    const bool changed = look && capture();
     if (!changed && !force) return;
     BITMAP bm{};
     if (!buffer_ || !GetObjectA(buffer_.bitmap(), sizeof bm, &bm) || bm.bmWidth != size_.cx ||
         bm.bmHeight != size_.cy) {
         const util::WindowDC screen = util::WindowDC::ofClient(nullptr);
         buffer_ = util::MemoryDC(nullptr, CreateCompatibleBitmap(screen.get(), size_.cx, size_.cy));
+        drawn_.reset();
         if (!buffer_) return;
     }
     ++renders_;
     HDC dc = buffer_.get();
     const int side = cells_ * zoom_;
-    fill(dc, RECT{0, 0, size_.cx, size_.cy}, GetSysColor(COLOR_WINDOWFRAME));
+    const COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
+    if (!drawn_ || drawn_->frame != frame || drawn_->dpi != dpi_) {
+        fill(dc, RECT{0, 0, size_.cx, size_.cy}, frame);
+        drawn_.reset();
+    }
     // Beside a view narrower than the lines under it, their background.
     fill(dc, RECT{border_, border_, size_.cx - border_, border_ + side}, GetSysColor(COLOR_INFOBK));
     if (capture_.dib) {

@@ -9,6 +9,7 @@
 
 #include "pointer_reports.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -171,14 +172,19 @@ private:
     loupe::Margins margins();
     // Reads the screen around the pixel; false when it shows what it showed.
     bool capture();
-    // Draws the loupe and puts it on the screen: always when forced, else
-    // only when the screen around the pixel changed.
-    void render(bool force);
+    // Draws the loupe and puts it on the screen. With `look` the screen
+    // around the pixel is read first, and unless forced nothing is drawn when
+    // it shows what it showed; without, the piece read last is drawn again
+    // (the place is the same: new lines, a new square).
+    void render(bool force, bool look = true);
     void paint(HDC dc) const;
     // The lines under the view, one a row, and the room they take.
     std::vector<std::string> labelLines() const;
     int labelHeight() const;
-    void drawLabel(HDC dc) const;
+    // Draws the lines that are not in the buffer yet: all of them, or, where
+    // only the coordinates changed (each move), that one line.
+    void drawLabel(HDC dc);
+    void drawLine(HDC dc, int row, const std::string& text) const;
     // The frame around the sampled pixel or square.
     void drawMark(HDC dc, int side) const;
     // The font of the lines for the loupe's DPI, their height, and how wide
@@ -214,6 +220,17 @@ private:
     int renders_ = 0;
     // What the window shows, drawn once per change and copied on paint.
     util::MemoryDC buffer_;
+    // What the buffer's frame and lines were drawn with: only what differs
+    // is drawn again.
+    struct Drawn {
+        std::vector<std::string> lines;
+        LoupeInfo info;
+        COLORREF frame = 0, back = 0, ink = 0;
+        int dpi = 0;
+        std::array<LONG, 4> label{};  // where the lines go: left, top, right, bottom
+        friend bool operator==(const Drawn&, const Drawn&) = default;
+    };
+    std::optional<Drawn> drawn_;
     util::UniqueFont font_;
     int fontDpi_ = 0, lineHeight_ = 0, widestLine_ = 0;
     std::string name_;

@@ -22,12 +22,16 @@ COLORREF ScreenArea::mean(HDC screen, POINT centre, int side) {
     // or in a gap between monitors, is no screen at all.
     const int half = side / 2;
     RECT square{centre.x - half, centre.y - half, centre.x + half + 1, centre.y + half + 1};
-    MONITORINFO mi{};
-    mi.cbSize = sizeof mi;
-    const HMONITOR monitor = MonitorFromPoint(centre, MONITOR_DEFAULTTONULL);
-    if (!monitor || !GetMonitorInfoA(monitor, &mi)) return CLR_INVALID;
+    if (!monitor_ || !PtInRect(&*monitor_, centre)) {
+        monitor_.reset();
+        MONITORINFO mi{};
+        mi.cbSize = sizeof mi;
+        const HMONITOR monitor = MonitorFromPoint(centre, MONITOR_DEFAULTTONULL);
+        if (!monitor || !GetMonitorInfoA(monitor, &mi)) return CLR_INVALID;
+        monitor_ = mi.rcMonitor;
+    }
     RECT inside{};
-    if (!IntersectRect(&inside, &square, &mi.rcMonitor)) return CLR_INVALID;
+    if (!IntersectRect(&inside, &square, &*monitor_)) return CLR_INVALID;
     // Only that part is copied: a copy reaching beyond the screen may copy
     // nothing at all.
     if (!BitBlt(dib_.dc(), inside.left - square.left, inside.top - square.top, inside.right - inside.left,

@@ -2,8 +2,10 @@
 # Measures what ravlin's sampling costs against the bare sample calls, both in
 # the same run on the same display, with its loupe hidden and shown and with
 # its 5 x 5 average, against a bare window that samples and updates a text
-# box and a swatch the plain way (what is the system's in ravlin's tick), and
-# its start against a bare program's, and prints one table of ratios. Installs
+# box and a swatch the plain way (what is the system's in ravlin's tick),
+# against a bare window that follows the pointer (what is the system's in the
+# loupe's cost), and its start against a bare program's, and prints one table
+# of ratios. Installs
 # what is missing and builds what it needs; starts a display and a Wine prefix
 # of its own (build/bench-wine). Not a test: it checks no figure.
 #
@@ -141,13 +143,21 @@ started+=("$ticker")
 "$loader" "$tool" texttick </dev/null >/dev/null 2>&1 &
 texttick=$!
 started+=("$texttick")
+# About the loupe's size at 96 dpi.
+"$loader" "$tool" follower 200 180 </dev/null >/dev/null 2>&1 &
+follower=$!
+started+=("$follower")
 still_x=512 y=150 still_text=802000  # the colour of that column, as ravlin writes it
 xdotool mousemove $still_x $y
 # A notation chosen once, as in any copy in use: the tick reads it back.
 # The loupe hidden: F3 shows it for the loupe's own windows.
-"$loader" reg delete 'HKCU\Software\ravlin' /f >/dev/null 2>&1 || true
-"$loader" reg add 'HKCU\Software\ravlin\Options' /v Style /d 2 /f >/dev/null 2>&1
-"$loader" reg add 'HKCU\Software\ravlin\Options' /v Loupe /d 0 /f >/dev/null 2>&1
+# Each ravlin keeps its settings under its file's own name.
+for b in "${builds[@]}"; do
+  key="HKCU\\Software\\$(basename "${exe[$b]}" .exe)"
+  "$loader" reg delete "$key" /f >/dev/null 2>&1 || true
+  "$loader" reg add "$key\\Options" /v Style /d 2 /f >/dev/null 2>&1
+  "$loader" reg add "$key\\Options" /v Loupe /d 0 /f >/dev/null 2>&1
+done
 
 # launch <build>: starts that ravlin (or, for "bare", the bare program), the
 # only one open (its pid in pid[]), and appends the seconds from the start to
@@ -214,7 +224,7 @@ done
 sleep 2
 server=$(server_pid) || { echo "no wineserver for $WINEPREFIX" >&2; exit 1; }
 xvfb=$(cat "$wdir/xvfb.pid")
-counted+=("$ticker" "$texttick" "$server" "$xvfb")
+counted+=("$ticker" "$texttick" "$follower" "$server" "$xvfb")
 
 coproc FLOOR { exec "$loader" "$tool" floor 2>/dev/null; }
 floor_pid=$FLOOR_PID
@@ -280,11 +290,14 @@ one_slice() {
   toggle F11
   add "text_$1" "$(window "$slice" "${counted[@]}")"
   toggle F11
+  toggle F8
+  add "follow_$1" "$(window "$slice" "${counted[@]}")"
+  toggle F8
 }
 # The windows of one slice, and the seconds the switches between them may
 # take, the keyboard's moves from one build to the other among them.
-nwin=$((3 + 3 * ${#builds[@]}))
-switch_s=$((8 * ${#builds[@]}))
+nwin=$((4 + 3 * ${#builds[@]}))
+switch_s=$((8 * ${#builds[@]} + 2))
 
 results=()
 for i in $(seq "$reps"); do
@@ -322,7 +335,7 @@ for i in $(seq "$reps"); do
       row+=" ${cpu[$k]} ${wall[$k]}"
     done
   done
-  for k in text_still text_moving; do row+=" ${cpu[$k]} ${wall[$k]}"; done
+  for k in text_still text_moving follow_still follow_moving; do row+=" ${cpu[$k]} ${wall[$k]}"; done
   results+=("$row")
 done
 
@@ -369,6 +382,7 @@ def per_tick(busy, *idle):
     return (bc - rate * bw) / (bw / 1e8)
 
 floor, sample_still, sample_moving, text_still, text_moving = [], [], [], [], []
+follow_still, follow_moving = [], []
 still, moving = {n: [] for n in names}, {n: [] for n in names}
 loupe_still, loupe_moving = {n: [] for n in names}, {n: [] for n in names}
 avg_still, avg_moving = {n: [] for n in names}, {n: [] for n in names}
@@ -387,9 +401,11 @@ for r in rows:
         loupe_moving[n].append(per_tick(l_m, i_m))
         avg_still[n].append(per_tick(a_s, i_s))
         avg_moving[n].append(per_tick(a_m, i_m))
-    x_s, x_m = pairs[6 + 6 * len(names):8 + 6 * len(names)]
+    x_s, x_m, f_s, f_m = pairs[6 + 6 * len(names):10 + 6 * len(names)]
     text_still.append(per_tick(x_s, i_s))
     text_moving.append(per_tick(x_m, i_m))
+    follow_still.append(per_tick(f_s, i_s))
+    follow_moving.append(per_tick(f_m, i_m))
 
 def span(xs, fmt, unit=""):
     return f"{fmt(statistics.median(xs))}{unit} [{fmt(min(xs))}–{fmt(max(xs))}]"
@@ -430,6 +446,8 @@ for name, xs in (("sample-only tick of a bare window, pointer still", sample_sti
 for name, xs, base in (("text-box-and-swatch tick of a bare window, pointer still", text_still, sample_still),
                        ("text-box-and-swatch tick of a bare window, pointer moving", text_moving, sample_moving)):
     row(name, span(xs, ms, " ms"), ratios(xs, floor), ratios(xs, base))
+row("a bare window following the pointer (a hook; a move and a paint per move), pointer moving",
+    span(follow_moving, ms, " ms"), ratios(follow_moving, floor), ratios(follow_moving, sample_moving))
 for name, xs, base in (("ravlin, pointer still (colour unchanged)", still, sample_still),
                        ("ravlin, pointer moving (new colour every tick)", moving, sample_moving)):
     row(name, [span(xs[n], ms, " ms") for n in names], [ratios(xs[n], floor) for n in names],
@@ -452,6 +470,12 @@ for name, with_loupe, without, base in (
         ("the 5 × 5 average's own share, pointer moving", avg_moving, moving, sample_moving)):
     row(name, ["" for n in names], ["" for n in names],
         [ratios([a - b for a, b in zip(with_loupe[n], without[n])], base) for n in names])
+# What the loupe adds beyond what the system charges any window that
+# follows the pointer, in the same repetition.
+row("the loupe's own share beyond a bare window following the pointer, pointer moving",
+    ["" for n in names], ["" for n in names],
+    [ratios([a - b - f for a, b, f in zip(loupe_moving[n], moving[n], follow_moving)], sample_moving)
+     for n in names])
 row("ravlin resident memory", [f"{int(b[2]) / 1024:.1f} MiB" for b in builds], "", "")
 bare_starts = [float(x) for x in bare[3].split()]
 row("bare one-window program start to window (warm)", span(bare_starts, seconds, " s"), "", "")

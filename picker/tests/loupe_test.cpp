@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -750,6 +751,67 @@ TEST_F(Loupe, FollowsThePointerFromAHookThreadThatEndsWithIt) {
     hook = form->loupe().pointerThread();
     form->loupe().destroy();
     EXPECT_TRUE(threadEnded(hook)) << "destroyed";
+}
+
+// What it draws over what it showed (a move changes the coordinates alone,
+// a new colour the lines under them, a pin adds one) is what a new loupe at
+// the same place draws whole.
+TEST_F(Loupe, DrawsEachChangeAsANewLoupeDrawsTheWhole) {
+    Patterns patterns(40, 40);
+    // Each step leftwards or in place: what it shows was never under the
+    // loupe, whose old pixels X keeps on the screen until what is below
+    // repaints.
+    sampleAt(patterns.screen(200, 100));
+    auto& lp = form->loupe();
+    // The loupe's picture, as its window shows it.
+    const auto picture = [&] {
+        RECT r{};
+        GetClientRect(lp.hwnd(), &r);
+        util::ScreenDib copy;
+        if (!copy.create(r.right, r.bottom)) return std::vector<std::uint32_t>{};
+        const util::WindowDC dc = util::WindowDC::ofClient(lp.hwnd());
+        BitBlt(copy.dc(), 0, 0, r.right, r.bottom, dc.get(), 0, 0, SRCCOPY);
+        GdiFlush();
+        return std::vector<std::uint32_t>(copy.bits(), copy.bits() + static_cast<size_t>(r.right) * r.bottom);
+    };
+    const struct {
+        const char* what;
+        POINT at;  // in the pattern window
+        bool pin;  // pins or unpins the colour there first
+    } steps[] = {
+        {"the next grey pixel: new coordinates alone", {201, 100}, false},
+        {"one row down: new coordinates alone", {201, 101}, false},
+        {"pinned: a line more", {201, 101}, true},
+        {"the red line: coordinates, names and contrast", {Patterns::kLineX, 101}, false},
+        {"the grey beside it: coordinates, names and contrast", {Patterns::kLineX - 2, 101}, false},
+        {"the next grey pixel, pinned: new coordinates alone", {Patterns::kLineX - 3, 101}, false},
+        {"a dark pixel", {61, 101}, false},
+        {"a light one", {61, 100}, false},
+        {"unpinned: a line less", {61, 100}, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const POINT at = patterns.screen(step.at.x, step.at.y);
+        testing_support::moveCursor(at.x, at.y);
+        form->Timer1_Timer();
+        if (step.pin) {
+            HeldKey ctrl(VK_CONTROL);
+            pressKey('P', box());
+        }
+        settle();
+        ASSERT_TRUE(samePoint(lp.pixel(), at));
+        const auto drawn = picture();
+        ASSERT_FALSE(drawn.empty());
+        // The same place and lines, drawn by a loupe made anew.
+        lp.destroy();
+        lp.show(at);
+        settle();
+        const auto whole = picture();
+        ASSERT_EQ(drawn.size(), whole.size());
+        EXPECT_TRUE(drawn == whole) << std::count_if(drawn.begin(), drawn.end(), [&](const std::uint32_t& px) {
+            return px != whole[static_cast<size_t>(&px - drawn.data())];
+        }) << " pixels differ";
+    }
 }
 
 // However fast the reports come, it draws at most once a frame, and the last

@@ -18,6 +18,13 @@
 //                                   text box, selected: what any picker's
 //                                   tick must do, done the plain way;
 //                                   switched by F11 pressed anywhere
+//   benchtool follower <w> <h>      a window of that size that, while F8
+//                                   pressed anywhere has it on, follows the
+//                                   pointer: a low-level mouse hook tells it
+//                                   each move, and it moves beside the pointer
+//                                   and repaints (one colour) at once, the
+//                                   plain way: what the system charges any
+//                                   window for following the pointer
 //   benchtool watch <caption> [ms]  says "ready", then prints the wall-clock
 //                                   time (Unix seconds) at which a visible
 //                                   window with the caption first shows
@@ -168,6 +175,55 @@ LRESULT CALLBACK textTickProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
+HWND g_follower = nullptr;
+constexpr UINT kFollow = WM_APP + 1;
+
+LRESULT CALLBACK followerHook(int code, WPARAM wp, LPARAM lp) {
+    if (code == HC_ACTION && wp == WM_MOUSEMOVE && g_follower) {
+        const POINT pt = reinterpret_cast<const MSLLHOOKSTRUCT*>(lp)->pt;
+        PostMessageA(g_follower, kFollow, static_cast<WPARAM>(pt.x), static_cast<LPARAM>(pt.y));
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+LRESULT CALLBACK followerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    static HHOOK hook = nullptr;
+    switch (msg) {
+    case WM_CREATE:
+        g_follower = w;
+        RegisterHotKey(w, kHotKey, 0, VK_F8);
+        return 0;
+    case WM_HOTKEY:
+        if (hook) {
+            UnhookWindowsHookEx(hook);
+            hook = nullptr;
+            ShowWindow(w, SW_HIDE);
+        } else {
+            hook = SetWindowsHookExA(WH_MOUSE_LL, followerHook, GetModuleHandleA(nullptr), 0);
+            ShowWindow(w, SW_SHOWNOACTIVATE);
+        }
+        return 0;
+    case kFollow:
+        SetWindowPos(w, nullptr, static_cast<int>(wp) + 20, static_cast<int>(lp) + 20, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        const HDC dc = BeginPaint(w, &ps);
+        FillRect(dc, &ps.rcPaint, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        EndPaint(w, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+    default:
+        return DefWindowProcA(w, msg, wp, lp);
+    }
+}
+
 int windowLoop(const char* cls, const char* caption, WNDPROC proc, int x, int y, int w, int h) {
     WNDCLASSA wc{};
     wc.lpfnWndProc = proc;
@@ -268,13 +324,16 @@ int main(int argc, char** argv) {
         return windowLoop("BenchTicker", "BenchTicker", tickerProc, 0, 740, 40, 20);
     if (argc >= 2 && !std::strcmp(argv[1], "texttick"))
         return windowLoop("BenchTextTick", "BenchTextTick", textTickProc, 60, 700, 150, 26);
+    if (argc >= 4 && !std::strcmp(argv[1], "follower"))
+        return windowLoop("BenchFollower", "BenchFollower", followerProc, 0, 480, std::atoi(argv[2]),
+                          std::atoi(argv[3]));
     if (argc >= 3 && !std::strcmp(argv[1], "watch"))
         return watch(argv[2], argc > 3 ? static_cast<DWORD>(std::atol(argv[3])) : 20000);
     if (argc >= 4 && !std::strcmp(argv[1], "front"))
         return front(argv[2], argv[3], argc > 4 ? static_cast<DWORD>(std::atol(argv[4])) : 10000);
     if (argc >= 4 && !std::strcmp(argv[1], "close")) return closeWindow(argv[2], argv[3]);
     std::fprintf(stderr,
-                 "usage: benchtool floor | gradient x y w h | ticker | texttick | watch <caption> [ms]\n"
+                 "usage: benchtool floor | gradient x y w h | ticker | texttick | follower w h | watch <caption> [ms]\n"
                  "       | front <caption> <image> [ms] | close <caption> <image>\n");
     return 2;
 }
