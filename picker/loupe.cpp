@@ -427,8 +427,13 @@ int Loupe::labelHeight() const {
 }
 
 void Loupe::drawLabel(HDC dc) {
-    Drawn now{labelLines(), info_, GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_INFOBK),
-              GetSysColor(COLOR_INFOTEXT), dpi_, corners(label_)};
+    Drawn now{labelLines(),
+              info_,
+              GetSysColor(COLOR_WINDOWFRAME),
+              GetSysColor(COLOR_INFOBK),
+              GetSysColor(COLOR_INFOTEXT),
+              dpi_,
+              corners(label_)};
     const util::SelectObjectScope font(dc, font_.get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, now.ink);
