@@ -301,7 +301,7 @@ switch_s=$((8 * ${#builds[@]} + 2))
 
 results=()
 for i in $(seq "$reps"); do
-  echo "Repetition $i of $reps: $slices slices each of idle, ravlin (${builds[*]}) plain, with its loupe and with its 5 x 5 average, sample-only and text-box-and-swatch, pointer still and moving; the floor"
+  echo "Repetition $i of $reps: $slices slices each of idle, ravlin (${builds[*]}) plain, with its loupe and with its 5 x 5 average, sample-only, text-box-and-swatch and following the pointer, pointer still and moving; the floor"
   cpu=() wall=()
   xdotool mousemove $still_x $y
   sleep 1
