@@ -144,7 +144,15 @@ grep -aqF "C:\\$pf\\Utilities\\ravlin.exe" "$menu/Ravlin Help.lnk" ||
 wine_run start /unix "$menu/Ravlin Help.lnk" >/dev/null 2>&1
 probe shown "Ravlin Help" 30000 || fail "the help shortcut did not open the help"
 check_eq "main window beside the help" "0 0 0" "$(probe state Ravlin 2>/dev/null || echo 0 0 0)"
-probe post "Ravlin Help" 0 0x10 0 0     # WM_CLOSE
+# WM_CLOSE. A post that fails (the window found a moment before is not
+# there to take it, or the probe itself fails) is tried again, and said.
+closed=0
+for _ in 1 2 3 4 5; do
+  probe post "Ravlin Help" 0 0x10 0 0 && { closed=1; break; }
+  echo "note: WM_CLOSE could not be posted to the help; again" >&2
+  sleep 0.5
+done
+[ "$closed" = 1 ] || fail "WM_CLOSE could not be posted to the help"
 probe gone "Ravlin Help" 10000 || fail "the help did not close"
 for _ in $(seq 100); do pgrep -f 'Utilities.ravlin\.exe' >/dev/null || break; sleep 0.1; done
 pgrep -f 'Utilities.ravlin\.exe' >/dev/null && fail "ravlin went on running after its help closed"
