@@ -427,7 +427,7 @@ int Loupe::labelHeight() const {
 }
 
 void Loupe::drawLabel(HDC dc) {
-    Drawn now{labelLines(),
+    Drawn now{loupe::coordinatesText(at_),
               info_,
               GetSysColor(COLOR_WINDOWFRAME),
               GetSysColor(COLOR_INFOBK),
@@ -440,15 +440,15 @@ void Loupe::drawLabel(HDC dc) {
     if (drawn_) {
         // A move changes the coordinates alone.
         Drawn moved = *drawn_;
-        moved.lines.front() = now.lines.front();
+        moved.coordinates = now.coordinates;
         if (moved == now) {
-            if (drawn_->lines.front() != now.lines.front()) drawLine(dc, 0, now.lines.front());
+            if (drawn_->coordinates != now.coordinates) drawLine(dc, 0, now.coordinates);
             drawn_ = std::move(now);
             return;
         }
     }
     fill(dc, label_, now.back);
-    std::vector<std::string> lines = now.lines;
+    std::vector<std::string> lines = labelLines();
     if (info_.pinned) lines.pop_back();
     for (size_t row = 0; row < lines.size(); ++row) drawLine(dc, static_cast<int>(row), lines[row]);
     drawn_ = std::move(now);

@@ -223,7 +223,7 @@ private:
     // What the buffer's frame and lines were drawn with: only what differs
     // is drawn again.
     struct Drawn {
-        std::vector<std::string> lines;
+        std::string coordinates;  // the first line; the others follow from info
         LoupeInfo info;
         COLORREF frame = 0, back = 0, ink = 0;
         int dpi = 0;

@@ -6,6 +6,7 @@
 #include "effects.h"
 #include "frm_main.h"
 #include "patterns.h"
+#include "started_form.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -50,10 +51,7 @@ protected:
         effects::current().exitProcess = [](UINT) {};
     }
     FrmMain& start() {
-        form = std::make_unique<FrmMain>(kApp);
-        form->Form_Load();
-        form->show();
-        settle();
+        form = picker_tests::startedForm(kApp);
         return *form;
     }
     HWND box() { return form->control(FrmMain::Text1).hwnd(); }
@@ -180,8 +178,8 @@ TEST_F(ColourInfo, F4StepsTheSquareWhileSamplingAndTheLoupeFramesItWhole) {
     pressKey(VK_RIGHT, box());
     // The loupe's name, which screen readers read, follows once the pointer rests.
     const std::string place = picker::loupe::coordinatesText({p.x + 1, p.y});
-    EXPECT_TRUE(testing_support::pumpUntil(
-        [&] { return testing_support::windowText(form->loupe().hwnd()) == place; }, 3000));
+    EXPECT_TRUE(
+        testing_support::pumpUntil([&] { return testing_support::windowText(form->loupe().hwnd()) == place; }, 3000));
     EXPECT_EQ(colour(), expectedMean(patterns, {p.x + 1, p.y}, 3));
 }
 

@@ -5,6 +5,7 @@
 #include "colour_formats.h"
 #include "effects.h"
 #include "frm_main.h"
+#include "started_form.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -148,10 +149,7 @@ protected:
     }
 
     FrmMain& start() {
-        form = std::make_unique<FrmMain>(kApp);
-        form->Form_Load();
-        form->show();
-        settle();
+        form = picker_tests::startedForm(kApp);
         return *form;
     }
     HWND swatch() const { return form->control(FrmMain::Picture1).hwnd(); }

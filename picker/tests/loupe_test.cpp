@@ -5,6 +5,7 @@
 #include "effects.h"
 #include "frm_main.h"
 #include "patterns.h"
+#include "started_form.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -272,10 +273,7 @@ protected:
     }
 
     FrmMain& start() {
-        form = std::make_unique<FrmMain>(kApp);
-        form->Form_Load();
-        form->show();
-        settle();
+        form = picker_tests::startedForm(kApp);
         return *form;
     }
     HWND box() { return form->control(FrmMain::Text1).hwnd(); }

@@ -3,6 +3,7 @@
 // end of the process are recorded instead of happening.
 #include "effects.h"
 #include "frm_main.h"
+#include "started_form.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -48,10 +49,7 @@ protected:
     }
 
     FrmMain& start() {
-        form = std::make_unique<FrmMain>(kApp);
-        form->Form_Load();
-        form->show();
-        settle();
+        form = picker_tests::startedForm(kApp);
         return *form;
     }
 
